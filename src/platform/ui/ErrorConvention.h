@@ -1,0 +1,27 @@
+#pragma once
+// Event handlers never let an error escape into the event loop.
+//
+// guarded(): the window error convention. On an error it shows the object's
+// fixed text (OK, title "提示"), installs the quiet quit, closes the window and
+// ends the program. The text empty means the handler ignores the error.
+// unguarded(): for objects without a handler: the error's own text is shown
+// (stop icon, "错误") and the event is abandoned.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ErrorConvention {
+inline const char* kDefaultText = "操作不当，为了保证数据安全，请先退出再登录本窗口";
+inline const char* kFoundText = "发现操作不当，为了保证数据安全，请先退出再登录本窗口";
+
+// What ends the program after an error: set by start-up (installs onquit2 and
+// quits); tests install a recorder.
+void setFatalHook(std::function<void()> hook);
+
+// Returns false when an error was caught.
+bool guarded(QWidget* window, const QString& text, const std::function<void()>& handler);
+bool unguarded(const std::function<void()>& handler);
+// Runs steps one after another; an error in one step is ignored and the next step runs.
+void ignoring(std::initializer_list<std::function<void()>> steps);
+}

@@ -1,0 +1,4 @@
+#include "shell/ShellWindows.h"
+
+void shell::registerShellWindows() {}
+void shell::buildSignedInScreen(QMainWindow*) {}
