@@ -1,0 +1,94 @@
+#include "shell/ggmm.h"
+#include "app/AppState.h"
+#include "platform/ui/ErrorConvention.h"
+#include "platform/ui/Messages.h"
+#include "shell/OperatorAdmin.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* passwordBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    return box;
+}
+}
+
+Ggmm::Ggmm(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ggmm"));
+    setWindowTitle(QStringLiteral("更改密码"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    auto* uid = new QLabel(appState().g_uid, this);
+    uid->setObjectName(QStringLiteral("lbluid"));
+    m_old = passwordBox(this, "txtold");
+    m_new = passwordBox(this, "txtnew");
+    m_new2 = passwordBox(this, "txtnew2");
+    auto* lblpwd = new QLabel(QStringLiteral("新密码："), this);
+    lblpwd->setObjectName(QStringLiteral("lblpwd"));
+    auto* lblpwd2 = new QLabel(QStringLiteral("确认新密码："), this);
+    lblpwd2->setObjectName(QStringLiteral("lblpwd2"));
+    grid->addWidget(new QLabel(QStringLiteral("用户名："), this), 0, 0);
+    grid->addWidget(uid, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("旧密码："), this), 1, 0);
+    grid->addWidget(m_old, 1, 1);
+    grid->addWidget(lblpwd, 2, 0);
+    grid->addWidget(m_new, 2, 1);
+    grid->addWidget(lblpwd2, 3, 0);
+    grid->addWidget(m_new2, 3, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("cmdok"));
+    ok->setDefault(true);
+    auto* exit = new QPushButton(QStringLiteral("取消"), this);
+    exit->setObjectName(QStringLiteral("cmdexit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(16);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(320);
+}
+
+void Ggmm::ok()
+{
+    const OperatorAdmin::Result result =
+        OperatorAdmin().changeOwnPassword(m_old->text(), m_new->text(), m_new2->text());
+    switch (result.refusal) {
+    case OperatorAdmin::Refusal::None:
+        Messages::show(QStringLiteral("您的密码已成功更改。"), MsgIcon::Information, MsgButtons::Ok,
+                       QStringLiteral("更改密码"));
+        accept();
+        break;
+    case OperatorAdmin::Refusal::NewPasswordsDiffer:
+        Messages::show(result.message);
+        m_new->clear();
+        m_new2->clear();
+        m_new->setFocus();
+        break;
+    default:
+        Messages::show(result.message);
+        break;
+    }
+}

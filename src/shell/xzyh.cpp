@@ -1,0 +1,70 @@
+#include "shell/xzyh.h"
+#include "platform/ui/ErrorConvention.h"
+#include "platform/ui/Messages.h"
+#include "shell/OperatorAdmin.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Xzyh::Xzyh(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("xzyh"));
+    setWindowTitle(QStringLiteral("新增操作员"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(14);
+    layout->addWidget(new QLabel(QStringLiteral("请输入新的操作员姓名和密码："), this));
+
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(10);
+    m_uid = new QLineEdit(this);
+    m_uid->setObjectName(QStringLiteral("txtuid"));
+    m_pwd = new QLineEdit(this);
+    m_pwd->setObjectName(QStringLiteral("txtpwd"));
+    m_pwd->setEchoMode(QLineEdit::Password);
+    m_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    form->addRow(QStringLiteral("操作员姓名："), m_uid);
+    form->addRow(QStringLiteral("操作员密码："), m_pwd);
+    layout->addLayout(form);
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    ok->setObjectName(QStringLiteral("cmdok"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("cmdcancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
+    // Esc presses 取消 through reject().
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(340);
+}
+
+void Xzyh::ok()
+{
+    const OperatorAdmin::Result result = OperatorAdmin().add(m_uid->text(), m_pwd->text());
+    switch (result.refusal) {
+    case OperatorAdmin::Refusal::None:
+        accept();
+        break;
+    case OperatorAdmin::Refusal::NameExists:
+        Messages::show(result.message);
+        reject();
+        break;
+    default:
+        Messages::show(result.message);
+        m_uid->setFocus();
+        break;
+    }
+}

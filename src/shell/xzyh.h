@@ -1,0 +1,18 @@
+#pragma once
+// xzyh 新增操作员: adds an operator with a name, a password and no rights.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class Xzyh : public QDialog {
+    Q_OBJECT
+public:
+    explicit Xzyh(QWidget* parent = nullptr);
+
+private:
+    void ok();
+
+    QLineEdit* m_uid = nullptr;
+    QLineEdit* m_pwd = nullptr;
+};
