@@ -2,8 +2,10 @@
 #include "app/Lifecycle.h"
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
+#include <QScreen>
 
 MainScreen::MainScreen(const QString& programDir, QWidget* parent)
     : QMainWindow(parent)
@@ -24,6 +26,10 @@ MainScreen::MainScreen(const QString& programDir, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
+
+    // Without a window manager nothing maximises the screen; cover the desktop anyway.
+    if (const QScreen* desktop = QGuiApplication::primaryScreen())
+        setGeometry(desktop->availableGeometry());
     // No menu bar until sign-in builds one: QMainWindow creates it only when asked for.
 }
 

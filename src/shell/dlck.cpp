@@ -170,10 +170,11 @@ void Dlck::showEvent(QShowEvent* event)
 
 void Dlck::paintEvent(QPaintEvent* event)
 {
-    if (m_background.isNull()) {
-        QDialog::paintEvent(event);
-        return;
-    }
+    QDialog::paintEvent(event);
     QPainter painter(this);
-    painter.drawPixmap(rect(), m_background);
+    if (!m_background.isNull())
+        painter.drawPixmap(rect(), m_background);
+    // Without a title bar the edge would vanish against a light desktop.
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
