@@ -89,7 +89,9 @@ QByteArray cell(const QString& path, const FieldDef& f, const QVariant& raw)
         return b + QByteArray(f.width - int(b.size()), ' ');
     }
     case FieldType::N: {
-        QString s = QString::number(v.toDouble(), 'f', f.decimals);
+        // Whole numbers stay exact past the 53 bits of a double.
+        QString s = f.decimals == 0 && v.typeId() == QMetaType::LongLong ? QString::number(v.toLongLong())
+                                                                          : QString::number(v.toDouble(), 'f', f.decimals);
         if (s.startsWith(QLatin1Char('-')) && text::numberFromText(s) == 0.0)
             s.remove(0, 1);
         if (s.size() > f.width)

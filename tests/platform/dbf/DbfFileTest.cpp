@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "support/TestRegistry.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,6 +89,25 @@ private Q_SLOTS:
         QCOMPARE(c.rows[1].value("jzsj").toString(), QString());
         QCOMPARE(c.rows[1].value("yes").toInt(), 0);
         QCOMPARE(c.rows[2].value("品名").toString(), QString());
+    }
+
+    void valuesAreNormalisedFirst()
+    {
+        const QString file = path(QStringLiteral("normalised.dbf"));
+        const QList<FieldDef> fields = {field(QStringLiteral("mc"), FieldType::C, 6), field(QStringLiteral("je"), FieldType::N, 8, 2),
+            field(QStringLiteral("rq"), FieldType::D, 8), field(QStringLiteral("bz"), FieldType::L, 1),
+            field(QStringLiteral("sl"), FieldType::N, 20, 0)};
+        dbf::write(file, fields,
+            {{{"mc", QStringLiteral("ab  ")}, {"je", 1.005}, {"rq", QDate(2026, 1, 2)}, {"bz", true},
+                {"sl", qlonglong(12345678901234567)}}});
+        const QByteArray b = readAll(file);
+        QCOMPARE(b.mid(32 + 5 * 32 + 1, 1 + 6 + 8 + 8 + 1 + 20),
+            QByteArray(" ab        1.0120260102T   12345678901234567"));
+        const dbf::Content c = dbf::read(file);
+        QCOMPARE(c.rows[0].value("mc").toString(), QStringLiteral("ab"));
+        QCOMPARE(c.rows[0].value("je").toDouble(), 1.01);
+        QCOMPARE(c.rows[0].value("rq").toString(), QStringLiteral("2026-01-02"));
+        QCOMPARE(c.rows[0].value("bz").toInt(), 1);
     }
 
     void headerBytes()
