@@ -1,1 +1,8 @@
-int main() { return 0; }
+#include "app/Startup.h"
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return startup::run(startup::programFolder(), [] { return QApplication::exec(); });
+}

@@ -54,6 +54,9 @@ private:
     QString m_connection;
     QString m_file;
     int m_txDepth = 0;
+    bool m_rollbackOnly = false; // an inner level rolled back: the outermost commit must not
+    void openFile(const QString& file);
+    void rawRollback();
     friend class Transaction;
 };
 

@@ -1,0 +1,18 @@
+#include "app/AppState.h"
+
+void AppState::resetForStart(const QString& programFolder)
+{
+    programDir = programFolder;
+    if (!programDir.isEmpty() && !programDir.endsWith(QLatin1Char('/')))
+        programDir += QLatin1Char('/');
+    dir1 = programDir;
+    g_uid.clear();
+    g_dom.fill(0);
+    shutdownHandler = ShutdownHandler::None;
+}
+
+AppState& appState()
+{
+    static AppState state;
+    return state;
+}

@@ -1,0 +1,42 @@
+#include "app/MainScreen.h"
+#include "app/Lifecycle.h"
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QScreen>
+
+MainScreen::MainScreen(const QString& programDir, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainScreen"));
+    setWindowTitle(QStringLiteral("澄岭禾医院材料管理系统8.10"));
+    // Minimise and maximise, but no close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+
+    const QString iconFile = programDir + QStringLiteral("graphics/MIS.ICO");
+    if (QFileInfo::exists(iconFile)) {
+        QIcon icon(iconFile);
+        if (!icon.isNull())
+            setWindowIcon(icon);
+    }
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // Without a window manager nothing maximises the screen; cover the desktop anyway.
+    if (const QScreen* desktop = QGuiApplication::primaryScreen())
+        setGeometry(desktop->availableGeometry());
+    // No menu bar until sign-in builds one: QMainWindow creates it only when asked for.
+}
+
+void MainScreen::closeEvent(QCloseEvent* event)
+{
+    if (Lifecycle::ended())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,7 @@
+#include "app/WindowRegistry.h"
+#include "shell/ShellWindows.h"
+
+void registerAllWindows()
+{
+    shell::registerShellWindows();
+}

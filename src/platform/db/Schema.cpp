@@ -1,0 +1,332 @@
+#include "platform/db/Schema.h"
+#include "platform/db/DbError.h"
+#include "platform/text/Text.h"
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+const FieldDef* TableDef::field(const QString& fieldName) const
+{
+    for (const FieldDef& f : fields)
+        if (f.name == fieldName)
+            return &f;
+    return nullptr;
+}
+
+QStringList TableDef::fieldNames() const
+{
+    QStringList names;
+    names.reserve(fields.size());
+    for (const FieldDef& f : fields)
+        names << f.name;
+    return names;
+}
+
+namespace schema {
+
+namespace {
+QList<TableDef>& catalogue()
+{
+    static QList<TableDef> tables;
+    return tables;
+}
+
+// Text columns are NOT NULL: a null QString would bind as NULL.
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// An upper bound of the GBK width: no UTF-16 unit takes more than two bytes.
+// Most values fit well within their field, and then no encoding is needed.
+int gbkBound(const QString& s)
+{
+    int n = 0;
+    for (QChar c : s)
+        n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
+
+bool isIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number a value stands for; text must be a number as a whole.
+double numberOf(const FieldDef& f, const QVariant& value)
+{
+    bool ok = false;
+    double d = 0;
+    if (isIntegral(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        d = value.toDouble(&ok);
+    } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QString s = value.toString().trimmed();
+        d = QLocale::c().toDouble(s, &ok);
+    }
+    if (!ok || !std::isfinite(d))
+        throw DbError(QStringLiteral("字段 %1 不是数值：%2").arg(f.name, value.toString()));
+    return d;
+}
+
+QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
+{
+    const auto tooWide = [&](const QString& shown) {
+        return DbError(QStringLiteral("数值 %1 超出字段 %2 的宽度 N(%3,%4)")
+                           .arg(shown, f.name).arg(f.width).arg(f.decimals));
+    };
+    if (f.decimals == 0) {
+        qlonglong n = 0;
+        if (isIntegral(value) && value.typeId() != QMetaType::ULongLong) {
+            n = value.toLongLong();
+        } else {
+            const double d = text::roundHalfAway(numberOf(f, value), 0);
+            if (std::fabs(d) >= 9.2e18)
+                throw tooWide(QString::number(d, 'f', 0));
+            n = qlonglong(d);
+        }
+        const QString shown = QString::number(n);
+        if (shown.size() > f.width)
+            throw tooWide(shown);
+        return n;
+    }
+    double d = text::roundHalfAway(numberOf(f, value), f.decimals);
+    if (d == 0.0)
+        d = 0.0; // no negative zero
+    // Width as shown with its decimals: sign, integer digits, point, decimals.
+    const double magnitude = std::fabs(d);
+    int integerDigits = 1;
+    for (double limit = 10.0; magnitude >= limit && integerDigits < 400; limit *= 10.0)
+        ++integerDigits;
+    if ((d < 0 ? 1 : 0) + integerDigits + 1 + f.decimals > f.width)
+        throw tooWide(QString::number(d, 'f', f.decimals));
+    return d;
+}
+
+// yyyy-MM-dd without the locale machinery of QDate::toString, which dominates bulk writes.
+QString isoDate(const FieldDef& f, const QDate& d)
+{
+    if (d.year() < 1 || d.year() > 9999)
+        throw DbError(QStringLiteral("字段 %1 的日期超出范围：%2").arg(f.name, d.toString()));
+    char buf[10];
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            buf[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = '-';
+    put(5, d.month(), 2);
+    buf[7] = '-';
+    put(8, d.day(), 2);
+    return QString::fromLatin1(buf, 10);
+}
+
+QVariant normaliseDate(const FieldDef& f, const QVariant& value)
+{
+    QDate d;
+    if (value.typeId() == QMetaType::QDate) {
+        d = value.toDate();
+        if (!d.isValid())
+            return QStringLiteral("");
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        d = value.toDateTime().date();
+        if (!d.isValid())
+            return QStringLiteral("");
+    } else {
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return QStringLiteral("");
+        d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = text::parseDate(s);
+        if (!d.isValid())
+            throw DbError(QStringLiteral("字段 %1 不是日期：%2").arg(f.name, s));
+    }
+    return isoDate(f, d);
+}
+
+QVariant normaliseLogical(const FieldDef& f, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (isIntegral(value) || value.typeId() == QMetaType::Double)
+        return value.toDouble() != 0 ? 1 : 0;
+    const QString s = value.toString().trimmed().toUpper();
+    if (s == QLatin1String("1") || s == QLatin1String("T") || s == QLatin1String(".T.")
+        || s == QLatin1String("Y") || s == QLatin1String("TRUE"))
+        return 1;
+    if (s == QLatin1String("0") || s == QLatin1String("F") || s == QLatin1String(".F.")
+        || s == QLatin1String("N") || s == QLatin1String("FALSE") || s.isEmpty())
+        return 0;
+    throw DbError(QStringLiteral("字段 %1 不是逻辑值：%2").arg(f.name, value.toString()));
+}
+
+QVariant normaliseInteger(const FieldDef& f, const QVariant& value)
+{
+    if (isIntegral(value) && value.typeId() != QMetaType::ULongLong)
+        return value.toLongLong();
+    const double d = numberOf(f, value);
+    if (d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+        throw DbError(QStringLiteral("字段 %1 不是整数：%2").arg(f.name, value.toString()));
+    return qlonglong(d);
+}
+
+QString sqlType(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::N:
+        return f.decimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+    case FieldType::L:
+    case FieldType::I:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+QString sqlLiteral(const FieldDef& f, const QVariant& stored)
+{
+    switch (f.type) {
+    case FieldType::N:
+        return f.decimals == 0 ? QString::number(stored.toLongLong())
+                               : QString::number(stored.toDouble(), 'f', f.decimals);
+    case FieldType::L:
+    case FieldType::I:
+        return QString::number(stored.toLongLong());
+    default:
+        return QLatin1Char('\'') + stored.toString().replace(QLatin1Char('\''), QLatin1String("''"))
+            + QLatin1Char('\'');
+    }
+}
+}
+
+void registerTables(const QList<TableDef>& tables)
+{
+    QList<TableDef>& cat = catalogue();
+    for (const TableDef& t : tables) {
+        bool replaced = false;
+        for (TableDef& known : cat) {
+            if (known.name == t.name) {
+                known = t;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            cat.append(t);
+    }
+}
+
+const TableDef* find(const QString& table)
+{
+    for (const TableDef& t : catalogue())
+        if (t.name == table)
+            return &t;
+    return nullptr;
+}
+
+const TableDef& get(const QString& table)
+{
+    if (const TableDef* t = find(table))
+        return *t;
+    throw DbError(QStringLiteral("未定义的表：%1").arg(table));
+}
+
+const QList<TableDef>& all()
+{
+    return catalogue();
+}
+
+QVariant emptyValue(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::N:
+        if (f.decimals == 0)
+            return qlonglong(0);
+        return 0.0;
+    case FieldType::L:
+        return 0;
+    case FieldType::I:
+        return qlonglong(0);
+    default:
+        return QStringLiteral("");
+    }
+}
+
+QVariant normalise(const FieldDef& f, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid()) {
+        if (f.defaultValue.isNull() || !f.defaultValue.isValid())
+            return emptyValue(f);
+        return normalise(f, f.defaultValue);
+    }
+    switch (f.type) {
+    case FieldType::C: {
+        const QString s = text::trimRight(value.toString());
+        if (gbkBound(s) <= f.width)
+            return nonNull(s);
+        // Cut, then drop the blanks the cut may have exposed.
+        return nonNull(text::trimRight(text::gbkLeft(s, f.width)));
+    }
+    case FieldType::N:
+        return normaliseNumber(f, value);
+    case FieldType::D:
+        return normaliseDate(f, value);
+    case FieldType::L:
+        return normaliseLogical(f, value);
+    case FieldType::I:
+        return normaliseInteger(f, value);
+    case FieldType::T:
+        if (value.typeId() == QMetaType::QDateTime)
+            return nonNull(value.toDateTime().toString(Qt::ISODate));
+        return nonNull(value.toString());
+    case FieldType::M:
+        return nonNull(value.toString());
+    }
+    return value;
+}
+
+QString createStatement(const TableDef& t)
+{
+    QStringList columns;
+    columns << QStringLiteral("\"recno\" INTEGER PRIMARY KEY");
+    for (const FieldDef& f : t.fields)
+        columns << QStringLiteral("%1 %2 NOT NULL DEFAULT %3")
+                       .arg(quoted(f.name), sqlType(f), sqlLiteral(f, normalise(f, QVariant())));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(QStringLiteral(", ")));
+}
+
+QStringList indexStatements(const TableDef& t)
+{
+    QStringList out;
+    for (const IndexDef& ix : t.indexes) {
+        QStringList cols;
+        for (const QString& c : ix.fields)
+            cols << quoted(c);
+        // Index names share one name space per database, so they carry the table's name.
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(quoted(t.name + QLatin1Char('_') + ix.tag), quoted(t.name), cols.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+}

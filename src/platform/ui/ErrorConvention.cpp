@@ -1,0 +1,78 @@
+#include "platform/ui/ErrorConvention.h"
+
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+namespace {
+std::function<void()>& fatalHook()
+{
+    static std::function<void()> hook = [] { QCoreApplication::exit(0); };
+    return hook;
+}
+
+// The error's own text for the default error report.
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+}
+
+namespace ErrorConvention {
+
+void setFatalHook(std::function<void()> hook)
+{
+    fatalHook() = hook ? std::move(hook) : [] { QCoreApplication::exit(0); };
+}
+
+bool guarded(QWidget* window, const QString& text, const std::function<void()>& handler)
+{
+    QPointer<QWidget> target(window);
+    try {
+        handler();
+        return true;
+    } catch (...) {
+    }
+    if (text.isEmpty())
+        return false;
+    Messages::show(text, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示"));
+    fatalHook()();
+    if (target)
+        target->close();
+    return false;
+}
+
+bool unguarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        Messages::show(describe(std::current_exception()), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+        return false;
+    }
+}
+
+void ignoring(std::initializer_list<std::function<void()>> steps)
+{
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (...) {
+        }
+    }
+}
+
+}

@@ -1,0 +1,180 @@
+#include "shell/dlck.h"
+#include "app/AppState.h"
+#include "app/Lifecycle.h"
+#include "data/Install.h"
+#include "platform/db/Database.h"
+#include "platform/text/Text.h"
+#include "platform/ui/ErrorConvention.h"
+#include "platform/ui/Messages.h"
+#include "shell/Digest.h"
+#include "shell/Operators.h"
+#include "shell/Permissions.h"
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
+    : QDialog(parent), m_signedIn(std::move(signedIn))
+{
+    setObjectName(QStringLiteral("dlck"));
+    setWindowTitle(QStringLiteral("用户登录窗口"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    setFixedSize(420, 250);
+
+    m_label1 = new QLabel(QStringLiteral("操作用户名"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(60, 52, 80, 24);
+
+    m_uid = new QLineEdit(this);
+    m_uid->setObjectName(QStringLiteral("txtuid"));
+    m_uid->setGeometry(145, 52, 120, 24);
+
+    m_names = new QComboBox(this);
+    m_names->setObjectName(QStringLiteral("Combo1"));
+    m_names->setGeometry(270, 52, 90, 24);
+
+    m_label2 = new QLabel(QStringLiteral("请输入口令"), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setGeometry(60, 92, 80, 24);
+
+    m_pwd = new QLineEdit(this);
+    m_pwd->setObjectName(QStringLiteral("txtpwd"));
+    m_pwd->setGeometry(145, 92, 215, 24);
+    m_pwd->setEchoMode(QLineEdit::Password);
+    m_pwd->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
+    m_pwd->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    m_signIn = new QPushButton(QStringLiteral("登录"), this);
+    m_signIn->setObjectName(QStringLiteral("Command1"));
+    m_signIn->setGeometry(110, 138, 80, 28);
+    m_signIn->setDefault(true);
+
+    m_exit = new QPushButton(QStringLiteral("退出"), this);
+    m_exit->setObjectName(QStringLiteral("Command2"));
+    m_exit->setGeometry(230, 138, 80, 28);
+    m_exit->setAutoDefault(false);
+
+    m_label3 = new QLabel(this);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3->setGeometry(20, 195, 380, 24);
+    m_label3->setAlignment(Qt::AlignCenter);
+
+    setTabOrder(m_uid, m_names);
+    setTabOrder(m_names, m_pwd);
+    setTabOrder(m_pwd, m_signIn);
+    setTabOrder(m_signIn, m_exit);
+
+    const QString picture = appState().programDir + QStringLiteral("pic/bg9.gif");
+    if (QFileInfo::exists(picture))
+        m_background.load(picture);
+
+    connect(m_signIn, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { signIn(); }); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { exitProgram(); }); });
+    connect(m_names, &QComboBox::activated, this,
+            [this](int index) { ErrorConvention::unguarded([this, index] { chooseName(index); }); });
+
+    ErrorConvention::unguarded([this] { load(); });
+    m_uid->setFocus();
+}
+
+void Dlck::load()
+{
+    m_initialPassword = data::initialPassword(appState().programDir);
+    Database& db = Database::shared();
+    m_names->addItems(operators::names(db));
+    m_names->setCurrentIndex(-1);
+
+    // The initial password is shown only while the built-in operator still has it.
+    QString hint = QStringLiteral("屏率1024*768 初始用户：管理员 初始密码：");
+    const auto admin = operators::find(db, QStringLiteral("管理员"));
+    if (admin && stillInitial(admin->pwd))
+        hint += m_initialPassword;
+    m_label3->setText(hint);
+}
+
+bool Dlck::stillInitial(const QString& storedDigest) const
+{
+    return !m_initialPassword.isEmpty() && storedDigest == md5(m_initialPassword);
+}
+
+void Dlck::signIn()
+{
+    const QString name = text::trim(m_uid->text());
+    const QString digest = md5(text::trimRight(m_pwd->text()));
+    if (m_times == 0)
+        return;
+
+    const auto op = operators::find(Database::shared(), name);
+    if (op && op->pwd == digest) {
+        if (m_signedIn)
+            m_signedIn();
+        appState().g_dom = permissions::unpack(op->dom);
+        appState().g_uid = name;
+        m_leaving = true;
+        accept();
+        appState().shutdownHandler = ShutdownHandler::OnQuit;
+        return;
+    }
+
+    Messages::show(QStringLiteral("您的用户名或密码不正确，请确认您的输入。"), MsgIcon::Stop, MsgButtons::Ok,
+                   QStringLiteral("错误"));
+    --m_times;
+    m_uid->clear();
+    m_pwd->clear();
+    m_uid->setFocus();
+}
+
+void Dlck::exitProgram()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    QDialog::reject();
+    appState().shutdownHandler = ShutdownHandler::OnQuit2;
+    Lifecycle::onquit2();
+}
+
+void Dlck::reject()
+{
+    ErrorConvention::unguarded([this] { exitProgram(); });
+}
+
+void Dlck::chooseName(int index)
+{
+    if (index < 0)
+        return;
+    const QString name = m_names->itemText(index);
+    m_uid->setText(name);
+    const auto op = operators::find(Database::shared(), name);
+    if (op && stillInitial(op->pwd)) {
+        Messages::hint(QStringLiteral("密码初始为“") + m_initialPassword
+                       + QStringLiteral("”，如初始密码修改后该窗口不再弹出。建议正式使用之前进行数据重建即清空数据库。"));
+    }
+}
+
+void Dlck::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void Dlck::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    if (!m_background.isNull())
+        painter.drawPixmap(rect(), m_background);
+    // Without a title bar the edge would vanish against a light desktop.
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

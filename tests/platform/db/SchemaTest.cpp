@@ -1,0 +1,120 @@
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+#include "support/TestRegistry.h"
+#include <QDate>
+#include <QTest>
+
+class SchemaTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void normalise_data();
+    void normalise();
+    void nullTakesTheDefault();
+    void createStatementPutsRecnoFirst();
+};
+
+Q_DECLARE_METATYPE(FieldType)
+
+void SchemaTest::normalise_data()
+{
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QVariant>("expected"); // invalid = refused
+
+    using T = FieldType;
+    const QVariant refused;
+    // C: trailing blanks go, the cut never splits a Chinese character (2 bytes).
+    QTest::newRow("C five chinese and a letter in 10") << T::C << 10 << 0 << QVariant("药品名称测a") << QVariant("药品名称测");
+    QTest::newRow("C trailing blanks") << T::C << 10 << 0 << QVariant("abc   ") << QVariant("abc");
+    QTest::newRow("C leading blanks kept") << T::C << 10 << 0 << QVariant("  ab") << QVariant("  ab");
+    QTest::newRow("C cut exposes blanks") << T::C << 5 << 0 << QVariant("ab   cd") << QVariant("ab");
+    QTest::newRow("C odd width before chinese") << T::C << 4 << 0 << QVariant("a药品") << QVariant("a药");
+    QTest::newRow("C exact width") << T::C << 5 << 0 << QVariant("a药品") << QVariant("a药品");
+    QTest::newRow("C number as text") << T::C << 10 << 0 << QVariant(12) << QVariant("12");
+    // N: half away from zero; a value that does not fit is refused, never changed.
+    QTest::newRow("N half up") << T::N << 8 << 2 << QVariant(1.005) << QVariant(1.01);
+    QTest::newRow("N half away below zero") << T::N << 8 << 2 << QVariant(-1.005) << QVariant(-1.01);
+    QTest::newRow("N binary trap") << T::N << 8 << 2 << QVariant(2.675) << QVariant(2.68);
+    QTest::newRow("N below half") << T::N << 8 << 2 << QVariant(2.674) << QVariant(2.67);
+    QTest::newRow("N widest that fits") << T::N << 8 << 2 << QVariant(99999.99) << QVariant(99999.99);
+    QTest::newRow("N too wide") << T::N << 8 << 2 << QVariant(123456.78) << refused;
+    QTest::newRow("N sign counts") << T::N << 8 << 2 << QVariant(-99999.99) << refused;
+    QTest::newRow("N rounding overflows") << T::N << 8 << 2 << QVariant(99999.995) << refused;
+    QTest::newRow("N from text") << T::N << 8 << 2 << QVariant("12.345") << QVariant(12.35);
+    QTest::newRow("N from integer") << T::N << 8 << 2 << QVariant(7) << QVariant(7.0);
+    QTest::newRow("N not a number") << T::N << 8 << 2 << QVariant("abc") << refused;
+    QTest::newRow("N empty text") << T::N << 8 << 2 << QVariant("") << refused;
+    QTest::newRow("N partly a number") << T::N << 8 << 2 << QVariant("12abc") << refused;
+    QTest::newRow("N negative zero") << T::N << 8 << 2 << QVariant(-0.001) << QVariant(0.0);
+    QTest::newRow("N 15 digits exact") << T::N << 15 << 0 << QVariant(qlonglong(562949953421311)) << QVariant(qlonglong(562949953421311));
+    QTest::newRow("N 16 digits refused") << T::N << 15 << 0 << QVariant(qlonglong(1000000000000000)) << refused;
+    QTest::newRow("N whole half away") << T::N << 15 << 0 << QVariant(-2.5) << QVariant(qlonglong(-3));
+    // D: stored as ISO text, the empty date as empty text.
+    QTest::newRow("D from QDate") << T::D << 0 << 0 << QVariant(QDate(2024, 3, 5)) << QVariant("2024-03-05");
+    QTest::newRow("D from ISO") << T::D << 0 << 0 << QVariant("2024-03-05") << QVariant("2024-03-05");
+    QTest::newRow("D from yy.mm.dd") << T::D << 0 << 0 << QVariant("24.03.05") << QVariant("2024-03-05");
+    QTest::newRow("D empty date") << T::D << 0 << 0 << QVariant(QDate()) << QVariant("");
+    QTest::newRow("D empty text") << T::D << 0 << 0 << QVariant("  ") << QVariant("");
+    QTest::newRow("D not a date") << T::D << 0 << 0 << QVariant("soon") << refused;
+    QTest::newRow("D year out of range") << T::D << 0 << 0 << QVariant(QDate(12000, 1, 1)) << refused;
+    QTest::newRow("D impossible day") << T::D << 0 << 0 << QVariant("2023-02-30") << refused;
+    // L: 0/1.
+    QTest::newRow("L true") << T::L << 1 << 0 << QVariant(true) << QVariant(1);
+    QTest::newRow("L false") << T::L << 1 << 0 << QVariant(false) << QVariant(0);
+    QTest::newRow("L xBase text") << T::L << 1 << 0 << QVariant(".T.") << QVariant(1);
+    QTest::newRow("L number") << T::L << 1 << 0 << QVariant(0) << QVariant(0);
+    QTest::newRow("L nonsense") << T::L << 1 << 0 << QVariant("maybe") << refused;
+    // I and M.
+    QTest::newRow("I from text") << T::I << 0 << 0 << QVariant("7") << QVariant(qlonglong(7));
+    QTest::newRow("I fraction refused") << T::I << 0 << 0 << QVariant(2.5) << refused;
+    QTest::newRow("M kept whole") << T::M << 0 << 0 << QVariant("长文本  ") << QVariant("长文本  ");
+}
+
+void SchemaTest::normalise()
+{
+    QFETCH(FieldType, type);
+    QFETCH(int, width);
+    QFETCH(int, decimals);
+    QFETCH(QVariant, input);
+    QFETCH(QVariant, expected);
+    const FieldDef f {QStringLiteral("f"), type, width, decimals, {}};
+    if (!expected.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::normalise(f, input));
+        return;
+    }
+    const QVariant got = schema::normalise(f, input);
+    QCOMPARE(got, expected);
+    if (type == FieldType::C || type == FieldType::D)
+        QVERIFY(!got.toString().isNull()); // text columns are NOT NULL
+}
+
+void SchemaTest::nullTakesTheDefault()
+{
+    const FieldDef flag {QStringLiteral("dx"), FieldType::L, 1, 0, true};
+    QCOMPARE(schema::normalise(flag, QVariant()), QVariant(1));
+    const FieldDef qty {QStringLiteral("q"), FieldType::N, 14, 4, {}};
+    QCOMPARE(schema::normalise(qty, QVariant()), QVariant(0.0));
+    const FieldDef name {QStringLiteral("n"), FieldType::C, 10, 0, {}};
+    QCOMPARE(schema::normalise(name, QVariant()).toString(), QString(""));
+    QVERIFY(!schema::normalise(name, QVariant()).toString().isNull());
+}
+
+void SchemaTest::createStatementPutsRecnoFirst()
+{
+    const TableDef t {QStringLiteral("药品"),
+                      {{QStringLiteral("名称"), FieldType::C, 10, 0, {}}, {QStringLiteral("dx"), FieldType::L, 1, 0, true},
+                       {QStringLiteral("dom"), FieldType::N, 15, 0, {}}},
+                      {{QStringLiteral("mc"), {QStringLiteral("名称")}}},
+                      false};
+    const QString sql = schema::createStatement(t);
+    QVERIFY2(sql.startsWith(QStringLiteral("CREATE TABLE \"药品\" (\"recno\" INTEGER PRIMARY KEY, \"名称\" TEXT")), qPrintable(sql));
+    QVERIFY2(sql.contains(QStringLiteral("\"dx\" INTEGER NOT NULL DEFAULT 1")), qPrintable(sql));
+    QVERIFY2(sql.contains(QStringLiteral("\"dom\" INTEGER NOT NULL DEFAULT 0")), qPrintable(sql));
+    QCOMPARE(schema::indexStatements(t), QStringList {QStringLiteral("CREATE INDEX \"药品_mc\" ON \"药品\" (\"名称\")")});
+    QCOMPARE(schema::quoted(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+CLGL_TEST(SchemaTest)
+#include "SchemaTest.moc"

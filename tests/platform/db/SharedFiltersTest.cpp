@@ -1,0 +1,59 @@
+#include "DbTestTables.h"
+#include "platform/db/SharedFilters.h"
+#include "support/TestRegistry.h"
+#include <QTemporaryDir>
+#include <QTest>
+
+class SharedFiltersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { SharedFilters::instance().clearAll(); }
+    void filterSetByOneIsSeenAndClearedByAnother();
+    void bindsAreReadAfreshAndSelectRows();
+};
+
+void SharedFiltersTest::filterSetByOneIsSeenAndClearedByAnother()
+{
+    SharedFilters::instance().set(QStringLiteral("ypb"), {QStringLiteral("yppy LIKE ?"), [] { return QVariantList {"A%"}; }});
+    SharedFilters& elsewhere = SharedFilters::instance();
+    QVERIFY(elsewhere.has(QStringLiteral("ypb")));
+    QVERIFY(!elsewhere.has(QStringLiteral("yphb")));
+    QVariantList binds {QStringLiteral("already")};
+    QCOMPARE(elsewhere.whereClause(QStringLiteral("ypb"), binds), QStringLiteral(" WHERE (yppy LIKE ?)"));
+    QCOMPARE(binds, (QVariantList {QStringLiteral("already"), QStringLiteral("A%")}));
+    elsewhere.clear(QStringLiteral("ypb"));
+    QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
+    QVariantList none;
+    QCOMPARE(SharedFilters::instance().whereClause(QStringLiteral("ypb"), none), QString());
+    QVERIFY(none.isEmpty());
+    // Setting an empty filter is the same as clearing it.
+    SharedFilters::instance().set(QStringLiteral("ypb"), {});
+    QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
+}
+
+void SharedFiltersTest::bindsAreReadAfreshAndSelectRows()
+{
+    QTemporaryDir dir;
+    Database db(QStringLiteral("filters"));
+    dbtest::createFile(db, dir.filePath(QStringLiteral("t.db")));
+    for (const char* name : {"AB", "AC", "BD"})
+        db.insert(dbtest::kTable, {{QStringLiteral("名称"), QString::fromLatin1(name)}});
+    QString box = QStringLiteral("A"); // stands for a box whose text the filter reads
+    SharedFilters::instance().set(dbtest::kTable, {QStringLiteral("\"名称\" LIKE ? || '%'"), [&box] { return QVariantList {box}; }});
+    const auto names = [&] {
+        QVariantList binds;
+        const QString where = SharedFilters::instance().whereClause(dbtest::kTable, binds);
+        QStringList out;
+        for (const auto& r : db.rows(QStringLiteral("SELECT \"名称\" FROM \"测试表\"") + where + QStringLiteral(" ORDER BY recno"), binds))
+            out << r.value(QStringLiteral("名称")).toString();
+        return out;
+    };
+    QCOMPARE(names(), (QStringList {"AB", "AC"}));
+    box = QStringLiteral("B");
+    QCOMPARE(names(), (QStringList {"BD"}));
+    SharedFilters::instance().clear(dbtest::kTable);
+    QCOMPARE(names().size(), 3);
+}
+
+CLGL_TEST(SharedFiltersTest)
+#include "SharedFiltersTest.moc"

@@ -1,0 +1,152 @@
+#include "platform/db/DbError.h"
+#include "platform/ui/ErrorConvention.h"
+#include "platform/ui/Messages.h"
+#include "support/TestRegistry.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <stdexcept>
+
+class ErrorConventionTest : public QObject {
+    Q_OBJECT
+
+    int m_fatal = 0;
+    bool m_windowOpenAtFatal = false;
+    QPointer<QWidget> m_window;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fatal = 0;
+        m_window = new QWidget;
+        m_window->show();
+        ErrorConvention::setFatalHook([this] {
+            ++m_fatal;
+            m_windowOpenAtFatal = m_window && m_window->isVisible();
+        });
+    }
+    void cleanup()
+    {
+        delete m_window;
+        ErrorConvention::setFatalHook(nullptr);
+    }
+
+    void guardedError_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("DbError") << 0;
+        QTest::newRow("std::exception") << 1;
+        QTest::newRow("anything") << 2;
+    }
+    void guardedError()
+    {
+        QFETCH(int, kind);
+        RecordingMessages rec;
+        bool after = false;
+        const bool ok = ErrorConvention::guarded(m_window, QString::fromUtf8(ErrorConvention::kDefaultText), [&] {
+            if (kind == 0)
+                throw DbError(QStringLiteral("no such table"), QStringLiteral("SELECT 1"));
+            if (kind == 1)
+                throw std::runtime_error("boom");
+            throw 42;
+            after = true;
+        });
+        QVERIFY(!ok);
+        QVERIFY(!after);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.lastText(), QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口"));
+        QCOMPARE(rec.shown.first().icon, MsgIcon::None);
+        QCOMPARE(rec.shown.first().buttons, MsgButtons::Ok);
+        QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
+        QCOMPARE(m_fatal, 1);
+        QVERIFY(m_windowOpenAtFatal);
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void guardedWithoutError()
+    {
+        RecordingMessages rec;
+        int ran = 0;
+        QVERIFY(ErrorConvention::guarded(m_window, QString::fromUtf8(ErrorConvention::kFoundText), [&] { ++ran; }));
+        QCOMPARE(ran, 1);
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(m_fatal, 0);
+        QVERIFY(m_window->isVisible());
+    }
+
+    void emptyTextIgnoresTheError()
+    {
+        RecordingMessages rec;
+        QVERIFY(!ErrorConvention::guarded(m_window, QString(), [] { throw std::runtime_error("x"); }));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(m_fatal, 0);
+        QVERIFY(m_window->isVisible());
+    }
+
+    void guardedWithoutWindow()
+    {
+        RecordingMessages rec;
+        QVERIFY(!ErrorConvention::guarded(nullptr, QStringLiteral("操作不当，请先退出并进行数据整理"), [] { throw 1; }));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("操作不当，请先退出并进行数据整理")});
+        QCOMPARE(m_fatal, 1);
+    }
+
+    void windowGoneDuringHandler()
+    {
+        RecordingMessages rec;
+        QVERIFY(!ErrorConvention::guarded(m_window, QStringLiteral("t"), [this] {
+            delete m_window;
+            throw 1;
+        }));
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(m_fatal, 1);
+    }
+
+    void unguardedShowsTheErrorsOwnText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("DbError") << 0 << QStringLiteral("表文件已损坏");
+        QTest::newRow("std::exception") << 1 << QStringLiteral("boom");
+    }
+    void unguardedShowsTheErrorsOwnText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        RecordingMessages rec;
+        bool after = false;
+        QVERIFY(!ErrorConvention::unguarded([&] {
+            if (kind == 0)
+                throw DbError(text, QStringLiteral("SELECT 1"));
+            throw std::runtime_error(text.toStdString());
+            after = true;
+        }));
+        QVERIFY(!after);
+        QCOMPARE(rec.texts(), QStringList{text});
+        QCOMPARE(rec.shown.first().icon, MsgIcon::Stop);
+        QCOMPARE(rec.shown.first().title, QStringLiteral("错误"));
+        QCOMPARE(m_fatal, 0);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(ErrorConvention::unguarded([] {}));
+        QCOMPARE(rec.shown.size(), 1);
+    }
+
+    void ignoringGoesOnWithTheNextStep()
+    {
+        RecordingMessages rec;
+        QStringList done;
+        ErrorConvention::ignoring({
+            [&] { done << "1"; throw DbError(QStringLiteral("x")); },
+            [&] { done << "2"; },
+            [&] { throw std::runtime_error("y"); },
+            [&] { done << "4"; },
+        });
+        QCOMPARE(done, (QStringList{"1", "2", "4"}));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(m_fatal, 0);
+    }
+};
+
+CLGL_TEST(ErrorConventionTest)
+#include "ErrorConventionTest.moc"
