@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/Digest.h"
 #include "shell/Operators.h"
 #include "shell/Permissions.h"
@@ -46,9 +47,7 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
     m_pwd = new QLineEdit(this);
     m_pwd->setObjectName(QStringLiteral("txtpwd"));
     m_pwd->setGeometry(145, 92, 215, 24);
-    m_pwd->setEchoMode(QLineEdit::Password);
-    m_pwd->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
-    m_pwd->setAttribute(Qt::WA_InputMethodEnabled, false);
+    makePasswordBox(m_pwd);
 
     m_signIn = new QPushButton(QStringLiteral("登录"), this);
     m_signIn->setObjectName(QStringLiteral("Command1"));

@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,8 +16,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    makePasswordBox(box);
     return box;
 }
 }

@@ -1,6 +1,7 @@
 #include "shell/xzyh.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,8 +29,7 @@ Xzyh::Xzyh(QWidget* parent)
     m_uid->setObjectName(QStringLiteral("txtuid"));
     m_pwd = new QLineEdit(this);
     m_pwd->setObjectName(QStringLiteral("txtpwd"));
-    m_pwd->setEchoMode(QLineEdit::Password);
-    m_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    makePasswordBox(m_pwd);
     form->addRow(QStringLiteral("操作员姓名："), m_uid);
     form->addRow(QStringLiteral("操作员密码："), m_pwd);
     layout->addLayout(form);

@@ -2,6 +2,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
 #include <QComboBox>
@@ -64,8 +65,7 @@ Yhwh::Yhwh(QWidget* parent)
     m_actor = box(proof, "Text4");
     m_actorList = list(proof, "Combo3");
     m_password = box(proof, "Text3");
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    makePasswordBox(m_password);
     auto* confirm = button(proof, "Command1", QStringLiteral("确认密码"));
     confirm->setDefault(true);
     proofGrid->addWidget(new QLabel(QStringLiteral("操作用户"), proof), 0, 0);

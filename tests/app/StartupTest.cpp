@@ -1,3 +1,4 @@
+#include "support/Typing.h"
 #include "support/TestRegistry.h"
 #include "app/AppState.h"
 #include "app/Lifecycle.h"
@@ -25,23 +26,12 @@ QStringList filesUnder(const QString& dir)
     return found;
 }
 
-// keyClicks takes Latin-1 only; other characters arrive as key events that carry
-// just their text, the way an input method commits them.
-void typeText(QWidget* w, const QString& s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() < 0x80)
-            QTest::keyClicks(w, QString(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 void signInFromTimer(const QString& name, const QString& password)
 {
     testsupport::onNextModal([=](QWidget* w) {
-        typeText(w->findChild<QLineEdit*>(QStringLiteral("txtuid")), name);
-        typeText(w->findChild<QLineEdit*>(QStringLiteral("txtpwd")), password);
+        testsupport::typeText(w->findChild<QLineEdit*>(QStringLiteral("txtuid")), name);
+        testsupport::typeText(w->findChild<QLineEdit*>(QStringLiteral("txtpwd")), password);
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
     });
 }

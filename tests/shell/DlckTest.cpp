@@ -1,3 +1,4 @@
+#include "support/Typing.h"
 #include "support/TestRegistry.h"
 #include "app/AppState.h"
 #include "app/Lifecycle.h"
@@ -19,17 +20,6 @@ const QString kAdmin = QStringLiteral("管理员");
 const QString kHint = QStringLiteral("密码初始为“888888”，如初始密码修改后该窗口不再弹出。建议正式使用之前进行数据重建即清空数据库。");
 const QString kLabel3 = QStringLiteral("屏率1024*768 初始用户：管理员 初始密码：");
 
-// keyClicks takes Latin-1 only; other characters arrive as key events that carry
-// just their text, the way an input method commits them.
-void typeText(QWidget* w, const QString& s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() < 0x80)
-            QTest::keyClicks(w, QString(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 template <typename T>
 T* child(QWidget* w, const char* name)
@@ -46,8 +36,8 @@ void attempt(QWidget* w, const QString& name, const QString& password)
     auto* pwd = child<QLineEdit>(w, "txtpwd");
     uid->clear();
     pwd->clear();
-    typeText(uid, name);
-    typeText(pwd, password);
+    testsupport::typeText(uid, name);
+    testsupport::typeText(pwd, password);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
 }
 
@@ -184,7 +174,7 @@ private Q_SLOTS:
     void enterInPasswordBoxSignsIn()
     {
         openWindow();
-        typeText(child<QLineEdit>(win.get(), "txtuid"), kAdmin);
+        testsupport::typeText(child<QLineEdit>(win.get(), "txtuid"), kAdmin);
         auto* pwd = child<QLineEdit>(win.get(), "txtpwd");
         QTest::keyClicks(pwd, QStringLiteral("888888"));
         QTest::keyClick(pwd, Qt::Key_Return);

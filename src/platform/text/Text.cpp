@@ -45,6 +45,8 @@ int gbkWidth(const QString& s)
 
 QString gbkLeft(const QString& s, int maxBytes)
 {
+    if (gbkWidth(s) <= maxBytes)
+        return s;
     int used = 0;
     qsizetype i = 0;
     while (i < s.size()) {
