@@ -1,5 +1,6 @@
 #include "shell/ShellWindows.h"
 #include "app/WindowRegistry.h"
+#include "platform/ui/Messages.h"
 #include "shell/ggmm.h"
 #include "shell/mainform.h"
 #include "shell/memn.h"
@@ -15,6 +16,9 @@ void shell::registerShellWindows()
     registry.add(QStringLiteral("xzyh"), [](QWidget* parent) -> QDialog* { return new Xzyh(parent); });
     registry.add(QStringLiteral("yhwh"), [](QWidget* parent) -> QDialog* { return new Yhwh(parent); });
     registry.add(QStringLiteral("ggmm"), [](QWidget* parent) -> QDialog* { return new Ggmm(parent); });
+    // The program brings no help pages of its own.
+    registry.addProcedure(QStringLiteral("help"),
+                          [](QWidget*) { Messages::hint(QStringLiteral("本系统没有提供帮助内容。")); });
 }
 
 void shell::buildSignedInScreen(QMainWindow* screen)
