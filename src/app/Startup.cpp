@@ -61,10 +61,9 @@ void startup::installFontSubstitutions()
 
 void startup::installFatalHook()
 {
-    ErrorConvention::setFatalHook([] {
-        appState().shutdownHandler = ShutdownHandler::OnQuit2;
-        Lifecycle::requestFromOutside();
-    });
+    ErrorConvention::setQuietQuitHook([] { appState().shutdownHandler = ShutdownHandler::OnQuit2; });
+    // Ends through the handler now in the slot: onquit2.
+    ErrorConvention::setFatalHook([] { Lifecycle::requestFromOutside(); });
 }
 
 int startup::run(const QString& programDir, const std::function<int()>& exec)

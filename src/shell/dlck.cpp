@@ -89,10 +89,8 @@ void Dlck::load()
     m_names->addItems(operators::names(db));
     m_names->setCurrentIndex(-1);
 
-    // The initial password is shown only while the built-in operator still has it.
     QString hint = QStringLiteral("屏率1024*768 初始用户：管理员 初始密码：");
-    const auto admin = operators::find(db, QStringLiteral("管理员"));
-    if (admin && stillInitial(admin->pwd))
+    if (adminStillInitial())
         hint += m_initialPassword;
     m_label3->setText(hint);
 }
@@ -100,6 +98,14 @@ void Dlck::load()
 bool Dlck::stillInitial(const QString& storedDigest) const
 {
     return !m_initialPassword.isEmpty() && storedDigest == md5(m_initialPassword);
+}
+
+// The initial password is shown, in Label3 and in the hint, only while the
+// built-in operator still has it.
+bool Dlck::adminStillInitial() const
+{
+    const auto admin = operators::find(Database::shared(), QStringLiteral("管理员"));
+    return admin && stillInitial(admin->pwd);
 }
 
 void Dlck::signIn()
@@ -151,7 +157,7 @@ void Dlck::chooseName(int index)
     const QString name = m_names->itemText(index);
     m_uid->setText(name);
     const auto op = operators::find(Database::shared(), name);
-    if (op && stillInitial(op->pwd)) {
+    if (op && stillInitial(op->pwd) && adminStillInitial()) {
         Messages::hint(QStringLiteral("密码初始为“") + m_initialPassword
                        + QStringLiteral("”，如初始密码修改后该窗口不再弹出。建议正式使用之前进行数据重建即清空数据库。"));
     }

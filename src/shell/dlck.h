@@ -31,6 +31,7 @@ private:
     void exitProgram();
     void chooseName(int index);
     bool stillInitial(const QString& storedDigest) const;
+    bool adminStillInitial() const;
 
     std::function<void()> m_signedIn;
     int m_times = 3;

@@ -161,9 +161,23 @@ private Q_SLOTS:
 
     void errorAfterSignInEndsQuietly()
     {
+        // What the window saw when it was closed: the data and the handler in the slot.
+        class Window : public QDialog {
+        public:
+            bool closed = false;
+            bool dataOpenAtClose = false;
+            ShutdownHandler slotAtClose = ShutdownHandler::None;
+            void reject() override
+            {
+                closed = true;
+                dataOpenAtClose = Database::shared().isOpen();
+                slotAtClose = appState().shutdownHandler;
+                QDialog::reject();
+            }
+        };
         fx->signInAs(QStringLiteral("管理员"));
         startup::installFatalHook();
-        QDialog window;
+        Window window;
         window.show();
 
         const bool ok = ErrorConvention::guarded(&window, QString::fromUtf8(ErrorConvention::kDefaultText),
@@ -176,6 +190,9 @@ private Q_SLOTS:
         QVERIFY(!rec->dataOpen);
         QCOMPARE(rec->slot, ShutdownHandler::None);
         QVERIFY(!window.isVisible());
+        QVERIFY(window.closed);
+        QVERIFY(window.dataOpenAtClose);
+        QCOMPARE(window.slotAtClose, ShutdownHandler::OnQuit2);
 
         // The operating system's request after that shows no onquit message.
         Lifecycle::requestFromOutside();

@@ -277,6 +277,7 @@ private Q_SLOTS:
 
     void label3AndHintAfterPasswordChange()
     {
+        fx->addOperator(QStringLiteral("Wang"), QStringLiteral("888888"), 0);
         openWindow();
         QCOMPARE(child<QLabel>(win.get(), "Label3")->text(), kLabel3 + QStringLiteral("888888"));
 
@@ -286,6 +287,10 @@ private Q_SLOTS:
         openWindow();
         QCOMPARE(child<QLabel>(win.get(), "Label3")->text(), kLabel3);
         choose(win.get(), kAdmin);
+        QVERIFY(msgs->shown.isEmpty());
+        // Once 管理员 has left it, no operator's choice shows the initial password any more.
+        choose(win.get(), QStringLiteral("Wang"));
+        QCOMPARE(child<QLineEdit>(win.get(), "txtuid")->text(), QStringLiteral("Wang"));
         QVERIFY(msgs->shown.isEmpty());
     }
 

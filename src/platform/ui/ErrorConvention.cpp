@@ -9,6 +9,12 @@
 #include <exception>
 
 namespace {
+std::function<void()>& quietQuitHook()
+{
+    static std::function<void()> hook = [] {};
+    return hook;
+}
+
 std::function<void()>& fatalHook()
 {
     static std::function<void()> hook = [] { QCoreApplication::exit(0); };
@@ -32,6 +38,11 @@ QString describe(std::exception_ptr error)
 
 namespace ErrorConvention {
 
+void setQuietQuitHook(std::function<void()> install)
+{
+    quietQuitHook() = install ? std::move(install) : [] {};
+}
+
 void setFatalHook(std::function<void()> hook)
 {
     fatalHook() = hook ? std::move(hook) : [] { QCoreApplication::exit(0); };
@@ -48,9 +59,11 @@ bool guarded(QWidget* window, const QString& text, const std::function<void()>& 
     if (text.isEmpty())
         return false;
     Messages::show(text, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示"));
-    fatalHook()();
+    quietQuitHook()();
+    // The window closes while the data is still open; only then does the end close it.
     if (target)
         target->close();
+    fatalHook()();
     return false;
 }
 

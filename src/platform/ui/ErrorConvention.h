@@ -15,8 +15,10 @@ namespace ErrorConvention {
 inline const char* kDefaultText = "操作不当，为了保证数据安全，请先退出再登录本窗口";
 inline const char* kFoundText = "发现操作不当，为了保证数据安全，请先退出再登录本窗口";
 
-// What ends the program after an error: set by start-up (installs onquit2 and
-// quits); tests install a recorder.
+// After the error's text, in this order: install (start-up: the quiet quit
+// becomes the shutdown handler), the window closes, then the end (start-up:
+// runs that handler). Tests install recorders.
+void setQuietQuitHook(std::function<void()> install);
 void setFatalHook(std::function<void()> hook);
 
 // Returns false when an error was caught.

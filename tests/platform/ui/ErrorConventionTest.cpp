@@ -12,23 +12,32 @@ class ErrorConventionTest : public QObject {
     Q_OBJECT
 
     int m_fatal = 0;
-    bool m_windowOpenAtFatal = false;
+    // The steps after the message, each with whether the window was still open then.
+    QStringList m_steps;
     QPointer<QWidget> m_window;
+
+    QString withWindow(const char* step) const
+    {
+        return QString::fromLatin1(step) + (m_window && m_window->isVisible() ? " (open)" : " (closed)");
+    }
 
 private Q_SLOTS:
     void init()
     {
         m_fatal = 0;
+        m_steps.clear();
         m_window = new QWidget;
         m_window->show();
+        ErrorConvention::setQuietQuitHook([this] { m_steps << withWindow("install"); });
         ErrorConvention::setFatalHook([this] {
             ++m_fatal;
-            m_windowOpenAtFatal = m_window && m_window->isVisible();
+            m_steps << withWindow("end");
         });
     }
     void cleanup()
     {
         delete m_window;
+        ErrorConvention::setQuietQuitHook(nullptr);
         ErrorConvention::setFatalHook(nullptr);
     }
 
@@ -60,8 +69,8 @@ private Q_SLOTS:
         QCOMPARE(rec.shown.first().buttons, MsgButtons::Ok);
         QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
         QCOMPARE(m_fatal, 1);
-        QVERIFY(m_windowOpenAtFatal);
-        QVERIFY(!m_window->isVisible());
+        // The quiet quit is installed first, the window closes, and only then the program ends.
+        QCOMPARE(m_steps, (QStringList{"install (open)", "end (closed)"}));
     }
 
     void guardedWithoutError()
@@ -72,6 +81,7 @@ private Q_SLOTS:
         QCOMPARE(ran, 1);
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(m_fatal, 0);
+        QVERIFY(m_steps.isEmpty());
         QVERIFY(m_window->isVisible());
     }
 
