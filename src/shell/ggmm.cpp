@@ -6,6 +6,7 @@
 #include "shell/OperatorAdmin.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,15 @@ Ggmm::Ggmm(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);
+}
+
+void Ggmm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Ggmm::ok()

@@ -2,12 +2,17 @@
 // ggmm 更改密码: the signed-in operator changes his own password.
 #include <QDialog>
 
+class QKeyEvent;
 class QLineEdit;
 
 class Ggmm : public QDialog {
     Q_OBJECT
 public:
     explicit Ggmm(QWidget* parent = nullptr);
+
+protected:
+    // 取消 is no cancel button here: Esc leaves the window open.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ok();

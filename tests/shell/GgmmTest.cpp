@@ -89,6 +89,25 @@ private Q_SLOTS:
         QVERIFY(w.fresh->text().isEmpty());
         QVERIFY(w.again->text().isEmpty());
         QCOMPARE(w.old->text(), QStringLiteral("888888"));
+        QCOMPARE(w.dialog.focusWidget(), w.fresh);
+        QCOMPARE(operators::find(fx.db(), QStringLiteral("管理员"))->pwd, md5(QStringLiteral("888888")));
+    }
+
+    // 取消 closes the window, but it is no cancel button: Esc does nothing.
+    void onlyCancelCloses()
+    {
+        ProgramFolderFixture fx;
+        RecordingMessages messages;
+        fx.signInAs(QStringLiteral("管理员"));
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+        w.type(QStringLiteral("888888"), QStringLiteral("a"), QStringLiteral("a"));
+        QTest::keyClick(w.fresh, Qt::Key_Escape);
+        QVERIFY(w.dialog.isVisible());
+        QCOMPARE(w.fresh->text(), QStringLiteral("a"));
+        w.dialog.findChild<QPushButton*>(QStringLiteral("cmdexit"))->click();
+        QVERIFY(!w.dialog.isVisible());
+        QVERIFY(messages.shown.isEmpty());
         QCOMPARE(operators::find(fx.db(), QStringLiteral("管理员"))->pwd, md5(QStringLiteral("888888")));
     }
 };

@@ -193,6 +193,43 @@ private Q_SLOTS:
         QVERIFY(messages.shown.isEmpty());
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("on a box: 保存") << "Check5" << QList<int>{3, 5} << QList<int>{3, 5} << true;
+        QTest::newRow("on the list: 保存") << "lstuid" << QList<int>{3, 5} << QList<int>{3, 5} << true;
+        QTest::newRow("还原") << "cmdres" << QList<int>{3} << QList<int>{3} << true;
+        QTest::newRow("退出") << "cmdexit" << QList<int>{3} << QList<int>{3, 5} << false;
+    }
+
+    // Enter on a button presses that button; 保存 answers Enter only elsewhere,
+    // so 还原 and 退出 never store the ticks they are meant to drop.
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, shown);
+        QFETCH(bool, open);
+        ProgramFolderFixture fx;
+        RecordingMessages messages;
+        fx.signInAs(QStringLiteral("管理员"));
+        fx.addOperator(QStringLiteral("乙"), QStringLiteral("1"), shelltest::numberOf({3}));
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+        w.choose(QStringLiteral("乙"));
+        w.dialog.box(5)->setChecked(true);
+        QWidget* target = focus == QLatin1String("Check5") ? w.dialog.box(5) : w.dialog.findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(domOf(QStringLiteral("乙")), shelltest::numberOf(stored));
+        QCOMPARE(w.ticked(), shown);
+        QCOMPARE(w.dialog.isVisible(), open);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
     void helpAndNewOperator()
     {
         ProgramFolderFixture fx;

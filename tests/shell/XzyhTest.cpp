@@ -72,11 +72,13 @@ private Q_SLOTS:
         RecordingMessages messages;
         Window w;
         w.uid->setText(QStringLiteral("   "));
+        w.pwd->setFocus();
         w.ok->click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("用户名不能为空！")});
         QCOMPARE(messages.shown[0].icon, MsgIcon::Stop);
         QCOMPARE(messages.shown[0].title, QStringLiteral("错误"));
         QVERIFY(w.dialog.isVisible());
+        QCOMPARE(w.dialog.focusWidget(), w.uid);
         QCOMPARE(operators::all(fx.db()).size(), 1);
     }
 

@@ -167,6 +167,7 @@ private Q_SLOTS:
         Window w;
         w.prove(QStringLiteral("张三"), QStringLiteral("1"));
         w.get<QLineEdit>("Text2")->setText(newName);
+        w.get("Text4")->setFocus();
         messages.reply(answer);
         w.get<QPushButton>("Command3")->click();
         QCOMPARE(messages.texts(), texts);
@@ -178,9 +179,11 @@ private Q_SLOTS:
             QCOMPARE(shown.buttons, MsgButtons::YesNo);
             QCOMPARE(shown.defaultButton, 2);
             QCOMPARE(shown.title, QStringLiteral("修改名称"));
+            QCOMPARE(w.dialog.focusWidget(), w.get("Text4"));
         } else {
             QCOMPARE(shown.icon, MsgIcon::Exclamation);
             QCOMPARE(shown.title, QStringLiteral("警告"));
+            QCOMPARE(w.dialog.focusWidget(), w.get("Text2"));
         }
         QCOMPARE(appState().g_uid, QStringLiteral("管理员"));
     }
@@ -217,6 +220,7 @@ private Q_SLOTS:
         Window w;
         w.prove(QStringLiteral("张三丰"), QStringLiteral("2"));
         w.get<QLineEdit>("Text1")->setText(victim);
+        w.get("Text4")->setFocus();
         messages.reply(answer);
         w.get<QPushButton>("Command4")->click();
         QCOMPARE(messages.texts(), texts);
@@ -233,6 +237,49 @@ private Q_SLOTS:
             QCOMPARE(shown.icon, MsgIcon::Exclamation);
             QCOMPARE(shown.title, QStringLiteral("警告"));
         }
+        if (victim.isEmpty())
+            QCOMPARE(w.dialog.focusWidget(), w.get("Combo1"));
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("open");
+        const QStringList both{QStringLiteral("管理员"), QStringLiteral("张三")};
+        QTest::newRow("删除该操作员") << "Command4" << QStringList{QStringLiteral("真的要删除该操作员吗？")}
+                                      << QStringList{QStringLiteral("管理员")} << true;
+        QTest::newRow("修改操作员名") << "Command3" << QStringList{QStringLiteral("修改的操作员姓名不能为空")} << both
+                                      << true;
+        QTest::newRow("退出") << "Command2" << QStringList{} << both << false;
+        QTest::newRow("elsewhere: 确认密码") << "Text2" << QStringList{kNotValid} << both << true;
+    }
+
+    // Enter on a button presses that button, not 确认密码.
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, left);
+        QFETCH(bool, open);
+        ProgramFolderFixture fx;
+        fx.signInAs(QStringLiteral("管理员"));
+        fx.addOperator(QStringLiteral("张三"), QStringLiteral("1"), 0);
+        RecordingMessages messages;
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+        w.prove(QStringLiteral("管理员"), QStringLiteral("888888"));
+        QVERIFY(w.confirmed());
+        w.get<QLineEdit>("Text1")->setText(QStringLiteral("张三"));
+        w.get<QLineEdit>("Text3")->clear();
+        messages.reply(MsgAnswer::Yes);
+        QWidget* target = w.get(focus.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(messages.texts(), texts);
+        QCOMPARE(names(), left);
+        QCOMPARE(w.dialog.isVisible(), open);
     }
 
     void victimChosenFromTheList()
