@@ -7,6 +7,7 @@ void AppState::resetForStart(const QString& programFolder)
         programDir += QLatin1Char('/');
     dir1 = programDir;
     g_uid.clear();
+    signedInRecno = -1;
     g_dom.fill(0);
     shutdownHandler = ShutdownHandler::None;
 }

@@ -9,6 +9,9 @@ enum class ShutdownHandler { None, OnQuit, OnQuit2 };
 struct AppState {
     QString programDir;  // with a final '/'
     QString g_uid;
+    // The signed-in operator's row: g_uid keeps the name signed in with even
+    // when the row is renamed meanwhile.
+    qint64 signedInRecno = -1;
     std::array<int, 50> g_dom{}; // flags 1..49; index 0 unused
     QString dir1;
     ShutdownHandler shutdownHandler = ShutdownHandler::None;

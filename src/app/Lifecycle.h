@@ -14,7 +14,7 @@ void menuQuit();
 // with none installed the program ends at once and silently.
 void requestFromOutside();
 
-// Installs SIGTERM and the session-end/aboutToQuit connections (once, at start-up).
+// Installs SIGTERM and the session-end connection (once, at start-up).
 void installSystemHooks();
 
 // The last step of every quit path; by default QCoreApplication::exit(0).

@@ -106,7 +106,7 @@ OperatorAdmin::Result OperatorAdmin::checkRemove(const QString& name) const
     const auto target = std::find_if(all.begin(), all.end(), [&](const Operator& op) { return sameName(op, name); });
     if (target == all.end())
         return {};
-    if (text::trim(target->uid) == appState().g_uid)
+    if (target->recno == appState().signedInRecno || text::trim(target->uid) == appState().g_uid)
         return warning(Refusal::DeleteSignedIn, QStringLiteral("不能删除当前登录的操作员！"));
     if (all.size() <= 1)
         return warning(Refusal::DeleteLast, QStringLiteral("不能删除最后一个操作员！"));

@@ -5,6 +5,9 @@ namespace permissions {
 Flags unpack(qint64 number)
 {
     Flags flags{};
+    // No writer stores a negative number; a damaged one grants nothing.
+    if (number < 0)
+        return flags;
     // Only the low 49 bits carry flags; anything else must not reach past flag 1.
     qint64 value = number & kAll;
     for (int i = kFlags; value > 0; --i) {

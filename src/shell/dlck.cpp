@@ -121,6 +121,7 @@ void Dlck::signIn()
             m_signedIn();
         appState().g_dom = permissions::unpack(op->dom);
         appState().g_uid = name;
+        appState().signedInRecno = op->recno;
         m_leaving = true;
         accept();
         appState().shutdownHandler = ShutdownHandler::OnQuit;

@@ -183,6 +183,21 @@ private Q_SLOTS:
             QCOMPARE(r.message.text, QStringLiteral("不能删除最后一个拥有权限设置权的操作员！"));
     }
 
+    void signedInOperatorStaysAfterRenamingHimself()
+    {
+        ProgramFolderFixture fx;
+        fx.addOperator(QStringLiteral("张三"), QStringLiteral("1"), shelltest::numberOf({27}));
+        fx.signInAs(QStringLiteral("张三"));
+        OperatorAdmin admin;
+        const auto row = operators::find(fx.db(), QStringLiteral("张三"));
+        QVERIFY(row);
+        QVERIFY(admin.rename(row->recno, QStringLiteral("张三丰")).ok());
+        QCOMPARE(appState().g_uid, QStringLiteral("张三")); // the run keeps the name signed in with
+        const OperatorAdmin::Result r = admin.remove(QStringLiteral("张三丰"));
+        QCOMPARE(r.refusal, Refusal::DeleteSignedIn);
+        QCOMPARE(names(), (QStringList{kAdmin, QStringLiteral("张三丰")}));
+    }
+
     void lastOperatorStays()
     {
         ProgramFolderFixture fx;

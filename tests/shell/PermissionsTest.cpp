@@ -36,6 +36,7 @@ private Q_SLOTS:
         // Outside the model: only the low 49 bits count, nothing reaches past flag 1.
         QTest::newRow("bit 49 set") << (qint64(1) << 49 | 1) << QStringLiteral("49");
         QTest::newRow("huge") << std::numeric_limits<qint64>::max() << all;
+        QTest::newRow("negative") << qint64(-1) << QString();
     }
     void unpack()
     {

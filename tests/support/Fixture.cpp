@@ -49,6 +49,7 @@ void ProgramFolderFixture::signInAs(const QString& name)
     if (!op)
         throw std::runtime_error("no such operator");
     appState().g_uid = op->uid;
+    appState().signedInRecno = op->recno;
     appState().g_dom = permissions::unpack(op->dom);
     appState().shutdownHandler = ShutdownHandler::OnQuit;
 }
