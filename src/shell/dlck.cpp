@@ -57,7 +57,6 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
     m_exit = new QPushButton(QStringLiteral("退出"), this);
     m_exit->setObjectName(QStringLiteral("Command2"));
     m_exit->setGeometry(230, 138, 80, 28);
-    m_exit->setAutoDefault(false);
 
     m_label3 = new QLabel(this);
     m_label3->setObjectName(QStringLiteral("Label3"));

@@ -231,17 +231,25 @@ private Q_SLOTS:
     void exitEndsWithQuietQuit_data()
     {
         QTest::addColumn<bool>("escape");
-        QTest::newRow("退出") << false;
-        QTest::newRow("Esc") << true;
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("退出") << false << false;
+        QTest::newRow("Esc") << true << false;
+        QTest::newRow("Enter on 退出") << false << true;
     }
     void exitEndsWithQuietQuit()
     {
         QFETCH(bool, escape);
+        QFETCH(bool, enter);
         openWindow();
-        if (escape)
+        auto* exit = child<QPushButton>(win.get(), "Command2");
+        if (escape) {
             QTest::keyClick(child<QLineEdit>(win.get(), "txtuid"), Qt::Key_Escape);
-        else
-            QTest::mouseClick(child<QPushButton>(win.get(), "Command2"), Qt::LeftButton);
+        } else if (enter) {
+            exit->setFocus();
+            QTest::keyClick(exit, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(exit, Qt::LeftButton);
+        }
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(fx->endRequests(), 1);
         QVERIFY(Lifecycle::ended());
