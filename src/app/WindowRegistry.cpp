@@ -1,4 +1,5 @@
 #include "app/WindowRegistry.h"
+#include "app/Lifecycle.h"
 #include "platform/ui/Messages.h"
 #include <QDialog>
 #include <QPointer>
@@ -65,7 +66,9 @@ bool WindowRegistry::open(const QString& code, QWidget* parent) const
     }
     // A window may delete itself on closing.
     QPointer<QDialog> guard(window);
-    window->exec();
+    // An error while the window loaded may already have ended the program.
+    if (!Lifecycle::ended())
+        window->exec();
     delete guard.data();
     return true;
 }

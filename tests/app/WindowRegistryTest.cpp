@@ -1,5 +1,7 @@
 #include "support/TestRegistry.h"
 #include "app/WindowRegistry.h"
+#include "app/Lifecycle.h"
+#include "support/Fixture.h"
 #include "platform/ui/Messages.h"
 #include "support/ModalHelper.h"
 #include <QDialog>
@@ -46,6 +48,30 @@ private Q_SLOTS:
         QVERIFY(wasModal);
         QVERIFY(made.isNull());
         QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void windowWhoseLoadingEndedTheProgramIsNotShown()
+    {
+        ProgramFolderFixture fx;
+        auto& reg = WindowRegistry::instance();
+        QPointer<QDialog> made;
+        reg.add(QStringLiteral("yhwh"), [&](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            made = d;
+            Lifecycle::onquit2(); // what the error convention does when loading fails
+            return d;
+        });
+        bool shown = false;
+        testsupport::onNextModal([&](QWidget* w) {
+            shown = true;
+            w->close();
+        }, nullptr, 300);
+
+        QVERIFY(reg.open(QStringLiteral("yhwh")));
+        QTest::qWait(400);
+
+        QVERIFY(!shown);
+        QVERIFY(made.isNull());
     }
 
     void proceduresAndReplacement()
