@@ -4,6 +4,7 @@
 #include "data/Install.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
@@ -28,38 +29,30 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
     setModal(true);
     setFixedSize(420, 250);
 
-    m_label1 = new QLabel(QStringLiteral("操作用户名"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1 = named<QLabel>(this, "Label1", QStringLiteral("操作用户名"));
     m_label1->setGeometry(60, 52, 80, 24);
 
-    m_uid = new QLineEdit(this);
-    m_uid->setObjectName(QStringLiteral("txtuid"));
+    m_uid = named<QLineEdit>(this, "txtuid");
     m_uid->setGeometry(145, 52, 120, 24);
 
-    m_names = new QComboBox(this);
-    m_names->setObjectName(QStringLiteral("Combo1"));
+    m_names = named<QComboBox>(this, "Combo1");
     m_names->setGeometry(270, 52, 90, 24);
 
-    m_label2 = new QLabel(QStringLiteral("请输入口令"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2 = named<QLabel>(this, "Label2", QStringLiteral("请输入口令"));
     m_label2->setGeometry(60, 92, 80, 24);
 
-    m_pwd = new QLineEdit(this);
-    m_pwd->setObjectName(QStringLiteral("txtpwd"));
+    m_pwd = named<QLineEdit>(this, "txtpwd");
     m_pwd->setGeometry(145, 92, 215, 24);
     makePasswordBox(m_pwd);
 
-    m_signIn = new QPushButton(QStringLiteral("登录"), this);
-    m_signIn->setObjectName(QStringLiteral("Command1"));
+    m_signIn = named<QPushButton>(this, "Command1", QStringLiteral("登录"));
     m_signIn->setGeometry(110, 138, 80, 28);
     m_signIn->setDefault(true);
 
-    m_exit = new QPushButton(QStringLiteral("退出"), this);
-    m_exit->setObjectName(QStringLiteral("Command2"));
+    m_exit = named<QPushButton>(this, "Command2", QStringLiteral("退出"));
     m_exit->setGeometry(230, 138, 80, 28);
 
-    m_label3 = new QLabel(this);
-    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3 = named<QLabel>(this, "Label3");
     m_label3->setGeometry(20, 195, 380, 24);
     m_label3->setAlignment(Qt::AlignCenter);
 

@@ -1,5 +1,6 @@
 #include "shell/ggmm.h"
 #include "app/AppState.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
@@ -15,8 +16,7 @@
 namespace {
 QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = named<QLineEdit>(parent, name);
     makePasswordBox(box);
     return box;
 }
@@ -51,15 +51,10 @@ Ggmm::Ggmm(QWidget* parent)
     grid->addWidget(lblpwd2, 3, 0);
     grid->addWidget(m_new2, 3, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("cmdok"));
+    auto* ok = named<QPushButton>(this, "cmdok", QStringLiteral("确定"));
     ok->setDefault(true);
-    auto* exit = new QPushButton(QStringLiteral("取消"), this);
-    exit->setObjectName(QStringLiteral("cmdexit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    auto* exit = named<QPushButton>(this, "cmdexit", QStringLiteral("取消"));
+    QHBoxLayout* buttons = buttonRow({ok, exit});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);

@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/WindowRegistry.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "shell/OperatorAdmin.h"
@@ -31,16 +32,14 @@ const char* const kCaptions[permissions::kFlags] = {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = named<QPushButton>(parent, name, caption);
     b->setMinimumWidth(90);
     return b;
 }
 
 QLabel* heading(QWidget* parent, const char* name, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    auto* label = named<QLabel>(parent, name, text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);

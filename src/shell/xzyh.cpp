@@ -1,4 +1,5 @@
 #include "shell/xzyh.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
@@ -25,25 +26,17 @@ Xzyh::Xzyh(QWidget* parent)
 
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(10);
-    m_uid = new QLineEdit(this);
-    m_uid->setObjectName(QStringLiteral("txtuid"));
-    m_pwd = new QLineEdit(this);
-    m_pwd->setObjectName(QStringLiteral("txtpwd"));
+    m_uid = named<QLineEdit>(this, "txtuid");
+    m_pwd = named<QLineEdit>(this, "txtpwd");
     makePasswordBox(m_pwd);
     form->addRow(QStringLiteral("操作员姓名："), m_uid);
     form->addRow(QStringLiteral("操作员密码："), m_pwd);
     layout->addLayout(form);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    ok->setObjectName(QStringLiteral("cmdok"));
+    auto* ok = named<QPushButton>(this, "cmdok", QStringLiteral("确定(&Y)"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdcancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto* cancel = named<QPushButton>(this, "cmdcancel", QStringLiteral("取消(&C)"));
+    layout->addLayout(buttonRow({ok, cancel}));
 
     connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
     // Esc presses 取消 through reject().

@@ -1,5 +1,6 @@
 #include "shell/yhwh.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
@@ -17,31 +18,26 @@
 namespace {
 QLineEdit* box(QWidget* parent, const char* name)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return named<QLineEdit>(parent, name);
 }
 
 QComboBox* list(QWidget* parent, const char* name)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = named<QComboBox>(parent, name);
     c->setMinimumWidth(120);
     return c;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = named<QPushButton>(parent, name, caption);
     b->setMinimumWidth(104);
     return b;
 }
 
 QFrame* frame(QWidget* parent, const char* name)
 {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
+    auto* f = named<QFrame>(parent, name);
     f->setFrameShape(QFrame::StyledPanel);
     f->setFrameShadow(QFrame::Sunken);
     return f;
