@@ -94,13 +94,19 @@ void installTerminateSignal()
 
 }
 
-void Lifecycle::onquit2()
+// The quiet quit and the menu's quit take the same steps: no question, no message.
+static void endQuietly()
 {
     if (!beginEnding())
         return;
     closeData();
     emptySlot();
     finish();
+}
+
+void Lifecycle::onquit2()
+{
+    endQuietly();
 }
 
 void Lifecycle::onquit()
@@ -117,11 +123,7 @@ void Lifecycle::onquit()
 
 void Lifecycle::menuQuit()
 {
-    if (!beginEnding())
-        return;
-    closeData();
-    emptySlot();
-    finish();
+    endQuietly();
 }
 
 void Lifecycle::requestFromOutside()
