@@ -279,10 +279,24 @@ FileOps defaultFileOps()
     return {plainCopy, databaseSnapshot};
 }
 
+namespace {
+FileOps& fileOpsInUse()
+{
+    static FileOps ops = defaultFileOps();
+    return ops;
+}
+}
+
+void setFileOps(FileOps ops)
+{
+    const FileOps d = defaultFileOps();
+    fileOpsInUse() = {ops.copy ? ops.copy : d.copy, ops.snapshot ? ops.snapshot : d.snapshot};
+}
+
 Maintenance::Maintenance(const QString& programDir, Database& db)
     : m_programDir(programDir)
     , m_db(db)
-    , m_ops(defaultFileOps())
+    , m_ops(fileOpsInUse())
 {
 }
 

@@ -61,6 +61,9 @@ struct FileOps {
     std::function<void(const QString& dbFile, const QString& to)> snapshot;
 };
 FileOps defaultFileOps();
+// What new Maintenance objects use; tests replace it to watch or fail the writes
+// of the procedures. An empty FileOps restores the defaults.
+void setFileOps(FileOps ops);
 
 class Maintenance {
 public:
