@@ -67,7 +67,7 @@ Qcsj::Qcsj(QWidget* parent)
     layout->addWidget(frame);
     layout->addWidget(caution);
     layout->addLayout(buttonRow({run, quit}));
-    setFixedWidth(560);
+    setMinimumWidth(560);
 
     load([this] {
         for (const QVariantMap& r :

@@ -25,7 +25,7 @@ Win1::Win1(const QString& title, const QString& text, QWidget* parent)
     layout->setContentsMargins(60, 24, 60, 40);
     layout->addWidget(m_text);
     layout->addStretch();
-    setFixedSize(qMax(sizeHint().width(), 420), 120);
+    resize(qMax(sizeHint().width(), 420), 120);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

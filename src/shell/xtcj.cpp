@@ -78,7 +78,7 @@ Xtcj::Xtcj(QWidget* parent)
     layout->addLayout(dateRow);
     layout->addWidget(steps);
     layout->addLayout(buttonRow({run, quit}));
-    setFixedWidth(520);
+    setMinimumWidth(520);
 
     connect(run, &QPushButton::clicked, this, [this] {
         ErrorConvention::guarded(this, QString::fromUtf8(kCommandErrorText), [this] { rebuild(); });
