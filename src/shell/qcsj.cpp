@@ -58,6 +58,7 @@ Qcsj::Qcsj(QWidget* parent)
     caution->setStyleSheet(QStringLiteral("color: #b00000;"));
 
     auto* run = named<QPushButton>(this, "Command1", QStringLiteral("删除除业务数据"));
+    run->setMinimumWidth(130);
     auto* quit = named<QPushButton>(this, "Command2", QStringLiteral("退出"));
 
     auto* layout = new QVBoxLayout(this);
