@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <memory>
 #include <vector>
 
@@ -29,11 +28,6 @@ QStringList list(std::initializer_list<const char*> names)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString uniqueConnection()
-{
-    return QStringLiteral("maint-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 bool samePath(const QString& a, const QString& b)
@@ -96,7 +90,7 @@ void plainCopy(const QString& from, const QString& to)
 void databaseSnapshot(const QString& dbFile, const QString& to)
 {
     QFile::remove(to);
-    Database src(uniqueConnection());
+    Database src;
     src.open(dbFile);
     src.exec(QStringLiteral("VACUUM INTO ?"), {to});
     src.close();
@@ -105,7 +99,7 @@ void databaseSnapshot(const QString& dbFile, const QString& to)
 // A file that opens as this program's database and passes SQLite's own check.
 void checkDatabase(const QString& file)
 {
-    Database db(uniqueConnection());
+    Database db;
     db.open(file);
     const QString verdict = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
     const bool ours = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
@@ -179,11 +173,6 @@ Failure failed(const QString& message)
     return Failure(Failure::Kind::Failed, message);
 }
 
-bool isBusy(const DbError& e)
-{
-    return e.message().contains(QLatin1String("locked")) || e.message().contains(QLatin1String("busy"));
-}
-
 const char* const kBusyText = "数据库正在被其他用户使用，请退出系统后再使用本功能";
 
 // Runs the database steps of an action; another copy's lock is reported, not crashed on.
@@ -193,7 +182,7 @@ void underBusyCheck(F steps)
     try {
         steps();
     } catch (const DbError& e) {
-        if (isBusy(e))
+        if (e.isBusy())
             throw failed(QString::fromUtf8(kBusyText));
         throw;
     }
@@ -206,7 +195,7 @@ void compact(Database& db)
     try {
         db.vacuum();
     } catch (const DbError& e) {
-        if (!isBusy(e))
+        if (!e.isBusy())
             throw;
     }
 }
@@ -408,13 +397,13 @@ void Maintenance::settleLiveDatabase()
     if (!QFileInfo(file).isFile())
         return;
     try {
-        Database live(uniqueConnection());
+        Database live;
         live.open(file);
         live.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         live.exec(QStringLiteral("ROLLBACK"));
         live.close();
     } catch (const DbError& e) {
-        if (isBusy(e))
+        if (e.isBusy())
             throw failed(QString::fromUtf8(kBusyText));
         // A damaged live file is what a restore or repair replaces: go on.
     }

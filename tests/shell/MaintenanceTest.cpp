@@ -214,6 +214,31 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(fx.db()), live);
     }
 
+    // Another copy in the middle of a write: the restore waits its turn, then
+    // refuses rather than replace the file under it.
+    void restoreRefusesWhileAnotherCopyWrites()
+    {
+        ProgramFolderFixture fx;
+        QTemporaryDir source;
+        Maintenance(fx.dir()).backup(source.path());
+        fillSample(fx.db());
+        const Contents live = contentsOf(fx.db());
+        Database other(QStringLiteral("another-copy"));
+        other.open(dbFileOf(fx.dir()));
+        other.begin();
+        other.insert(QStringLiteral("jxc"), {{QStringLiteral("ypbh"), QStringLiteral("1")}});
+        try {
+            Maintenance(fx.dir()).restore(source.path());
+            QFAIL("restored under a writer");
+        } catch (const Failure& f) {
+            QVERIFY2(f.message().contains(QStringLiteral("其他用户")), qPrintable(f.message()));
+        }
+        other.rollback();
+        other.close();
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(contentsOf(fx.db()), live);
+    }
+
     void restoreCreatesAMissingDataFolder()
     {
         ProgramFolderFixture fx;

@@ -4,8 +4,6 @@
 #include "platform/text/Text.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace dbf {
 
@@ -32,14 +30,12 @@ QString writeTable(Database& db, const QString& table, const QString& dir)
     const TableDef& t = schema::get(table);
     const QString path = QDir(dir).filePath(t.name + QStringLiteral(".dbf"));
     QList<QVariantMap> rows;
-    QSqlQuery q = db.exec(selectAll(t));
-    while (q.next()) {
+    db.each(selectAll(t), {}, [&](const Row& r) {
         QVariantMap row;
         for (int i = 0; i < t.fields.size(); ++i)
-            row.insert(t.fields.at(i).name, q.value(i));
+            row.insert(t.fields.at(i).name, r.value(i));
         rows << std::move(row);
-    }
-    q.finish();
+    });
     write(path, t.fields, rows);
     return path;
 }
@@ -87,8 +83,9 @@ QList<QVariantMap> rowsForTable(const TableDef& table, const QString& path)
 
 void appendRows(Database& db, const QString& table, const QList<QVariantMap>& rows)
 {
+    BulkAppender append(db, table);
     for (const QVariantMap& row : rows)
-        db.insert(table, row);
+        append.append(row);
 }
 
 int appendFile(Database& db, const QString& table, const QString& path)
