@@ -386,6 +386,9 @@ void Maintenance::installFiles(const QString& sourceDir, const QString& targetDi
     }
     for (const QString& name : replaced)
         QFile::remove(old(name));
+    // A journal left beside the old file would be played onto the new one.
+    if (names.contains(dbName))
+        QFile::remove(target.filePath(dbName + QStringLiteral("-journal")));
 }
 
 // Before the live file is replaced: a writer still at work refuses the restore,
@@ -445,7 +448,6 @@ void Maintenance::restore(const QString& sourceDir)
         throw failed(QStringLiteral("无法创建数据文件夹%1").arg(native(dataDir())));
     settleLiveDatabase();
     installFiles(sourceDir, dataDir(), false);
-    QFile::remove(databaseFile() + QStringLiteral("-journal"));
     closed.reopen();
 }
 
@@ -466,7 +468,6 @@ void Maintenance::repair()
             throw failed(QStringLiteral("无法创建数据文件夹%1").arg(native(dataDir())));
         settleLiveDatabase();
         installFiles(source, dataDir(), false);
-        QFile::remove(databaseFile() + QStringLiteral("-journal"));
         closed.reopen();
     }
     try {

@@ -17,7 +17,8 @@
 
 namespace maintenance {
 
-// A failure the user is told about; nothing was changed by the action.
+// A failure the user is told about. The action changed nothing, unless the
+// message says which part was done (a repair whose packing failed).
 class Failure : public std::runtime_error {
 public:
     enum class Kind { Failed, TableInUse };

@@ -94,6 +94,7 @@ private Q_SLOTS:
         QTemporaryDir target;
         writeFile(target.filePath(QStringLiteral("cykdata.db")), "an older backup");
         writeFile(target.filePath(QStringLiteral("other.txt")), "kept");
+        writeFile(target.filePath(QStringLiteral("cykdata.db-journal")), "left by whoever opened the older backup");
         Maintenance(fx.dir()).backup(target.path());
         QCOMPARE(contentsOf(target.filePath(QStringLiteral("cykdata.db"))), contentsOf(fx.db()));
         QCOMPARE(digestOf(target.filePath(QStringLiteral("other.txt"))), QCryptographicHash::hash("kept", QCryptographicHash::Sha1));
