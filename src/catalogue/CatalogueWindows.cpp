@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/cs.h"
+#include "catalogue/csypk.h"
 #include "catalogue/dw.h"
 #include "catalogue/gys.h"
 #include "catalogue/kc.h"
@@ -33,6 +34,7 @@ void registerCatalogueWindows()
     add<Cs>("cs");
     add<Yg>("yg");
     add<Gys>("gys");
+    add<Csypk>("csypk");
 }
 
 }

@@ -1,10 +1,6 @@
 #include "catalogue/GoodsCodes.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
-#if __has_include("shell/Pinyin.h")
-#include "shell/Pinyin.h"
-#define CLGL_HAVE_CHRTOPY 1
-#endif
 
 namespace catalogue {
 
@@ -82,17 +78,14 @@ bool supplierCodeExists(Database& db, const QString& code, qint64 except)
 
 QString pinyinInitials(const QString& name)
 {
-#ifdef CLGL_HAVE_CHRTOPY
-    return shell::chrtopy(name);
-#else
-    // Until the pinyin routine is in: letters and digits upper-cased, nothing for Chinese.
+    // Stand-in until shell::chrtopy (shell/Pinyin.h) is built: letters and digits
+    // upper-cased, nothing for Chinese characters.
     QString out;
     for (const QChar c : name) {
         if (c.unicode() < 0x80)
             out += c.toUpper();
     }
     return out;
-#endif
 }
 
 }
