@@ -3,10 +3,11 @@
 
 namespace catalogue {
 
-void maskNumber(QLineEdit* box, int digits, int places)
+void maskNumber(QLineEdit* box, int digits, int places, bool negative)
 {
-    const QString pattern = places > 0 ? QStringLiteral("^ *[0-9]{0,%1}(\\.[0-9]{0,%2})? *$").arg(digits).arg(places)
-                                       : QStringLiteral("^ *[0-9]{0,%1} *$").arg(digits);
+    const QString sign = negative ? QStringLiteral("-?") : QString();
+    const QString pattern = places > 0 ? QStringLiteral("^ *%3[0-9]{0,%1}(\\.[0-9]{0,%2})? *$").arg(digits).arg(places).arg(sign)
+                                       : QStringLiteral("^ *%2[0-9]{0,%1} *$").arg(digits).arg(sign);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
     box->setAlignment(Qt::AlignRight);
 }

@@ -6,8 +6,9 @@
 
 namespace catalogue {
 
-// Accepts at most `digits` digits before the point and `places` after it.
-void maskNumber(QLineEdit* box, int digits, int places);
+// Accepts at most `digits` digits before the point and `places` after it, and
+// a leading minus where `negative` allows it.
+void maskNumber(QLineEdit* box, int digits, int places, bool negative = false);
 // Accepts digits only, at most `digits` of them.
 void maskDigits(QLineEdit* box, int digits);
 // The box's number (0 when its text is none).

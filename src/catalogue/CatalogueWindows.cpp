@@ -11,6 +11,8 @@
 #include "catalogue/yk.h"
 #include "catalogue/zl.h"
 #include "catalogue/zljc.h"
+#include "catalogue/供商信息.h"
+#include "catalogue/录入供商.h"
 
 namespace catalogue {
 
@@ -35,6 +37,8 @@ void registerCatalogueWindows()
     add<Yg>("yg");
     add<Gys>("gys");
     add<Csypk>("csypk");
+    add<Lrgs>("录入供商");
+    add<Gsxx>("供商信息");
 }
 
 }
