@@ -86,10 +86,10 @@ bool Model::commit(int row)
         same << schema::quoted(f.name) + QStringLiteral(" IS ?");
         binds << r.read.value(f.name);
     }
-    const QSqlQuery q = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE recno = ? AND %3")
+    const int changed = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE recno = ? AND %3")
                                       .arg(schema::quoted(t.name), sets.join(QStringLiteral(", ")), same.join(QStringLiteral(" AND "))),
                                   binds);
-    if (q.numRowsAffected() != 1) {
+    if (changed != 1) {
         r.changes.clear();
         return false;
     }

@@ -28,7 +28,11 @@ void RecordBinder::show(qint64 recno)
     m_recno = recno;
     m_buffer.reset();
     if (recno >= 0) {
-        m_buffer = std::make_unique<RowBuffer>(m_db, m_table);
+        // Only the fields the window shows are watched: postings may change the rest.
+        QStringList watched;
+        for (const Binding& b : m_bindings)
+            watched << b.field;
+        m_buffer = std::make_unique<RowBuffer>(m_db, m_table, watched);
         m_buffer->load(recno);
     }
     fill();
