@@ -87,7 +87,9 @@ Zhuyi::Zhuyi(QWidget* parent)
 
     on(prove, &QPushButton::clicked, [this] { this->prove(); });
     on(m_restore, &QPushButton::clicked, [this] { restore(); });
-    resize(560, 340);
+    // Wrapped notes: as tall as they need at this width.
+    const int width = 560;
+    resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height());
 }
 
 void Zhuyi::openModeless(QWidget* parent)
