@@ -254,9 +254,10 @@ QString statusListing()
             lines << QStringLiteral("表 %1: %2 行").arg(t.name, rows);
             for (const IndexDef& ix : t.indexes)
                 lines << QStringLiteral("    索引 %1: %2").arg(ix.tag, ix.fields.join(u'+'));
-            const TableFilter filter = SharedFilters::instance().get(t.name);
+            // The condition only: its values may be typed text.
+            const Predicate filter = SharedFilters::instance().predicate(t.name);
             if (!filter.isEmpty())
-                lines << QStringLiteral("    筛选: %1").arg(filter.where);
+                lines << QStringLiteral("    筛选: %1").arg(filter.sql());
         }
     }
     lines << QString();
