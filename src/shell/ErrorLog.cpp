@@ -22,11 +22,13 @@
 #include <QSysInfo>
 #include <QWidget>
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace shell {
 namespace {
 
-const QString kRule = QString(69, u'-');
+const QString kRule = u' ' + QString(69, u'-');
 
 QString label(const char* name, const QString& value)
 {
@@ -131,6 +133,13 @@ bool writeFile(const QString& name, const QByteArray& bytes, QIODevice::OpenMode
     return f.write(bytes) == bytes.size();
 }
 
+QString userName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
 QString handlerName(ShutdownHandler h)
 {
     switch (h) {
@@ -157,7 +166,7 @@ QStringList errorReport(const ErrorDetails& d)
     lines << label("窗口可视", screen && screen->isVisible() ? QStringLiteral("可见") : QStringLiteral("不可见"));
     lines << label("窗口集合数", QString::number(openWindows(screen)));
     lines << label("网络机器信息",
-                   QStringLiteral("%1 # %2").arg(QSysInfo::machineHostName(), qEnvironmentVariable("USER")));
+                   QStringLiteral("%1 # %2").arg(QSysInfo::machineHostName(), userName()));
     lines << QString();
     lines << label("执行程序", programFile());
     lines << label("执行程序所在目录", QDir::toNativeSeparators(exeDir));

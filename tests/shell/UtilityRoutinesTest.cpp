@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(log.startsWith("\r\n"));
         QVERIFY(!log.endsWith("\n"));
         const QStringList lines = reportLines(log).mid(1);
-        const QString rule(69, u'-');
+        const QString rule = u' ' + QString(69, u'-');
         QCOMPARE(lines.count(rule), 4);
         QCOMPARE(lines.first(), rule);
         QCOMPARE(lines.last(), rule);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral(" 输出内存使用情况 -> MemoryLog.txt")));
         QVERIFY(lines.contains(QStringLiteral(" 输出工作环境到 -> StatusLog.txt")));
         for (const QString& line : lines)
-            QVERIFY2(line.isEmpty() || line.startsWith(u' ') || line == rule, qPrintable(line));
+            QVERIFY2(line.isEmpty() || (line.startsWith(u' ') && !line.startsWith(QStringLiteral("  "))), qPrintable(line));
 
         // The listings are the second error's only.
         const QString memory = QString::fromUtf8(wd.read("MemoryLog.txt"));
