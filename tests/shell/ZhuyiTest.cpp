@@ -7,6 +7,8 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QApplication>
+#include <QDialog>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -257,8 +259,12 @@ private Q_SLOTS:
         QVERIFY(!open[0]->isModal());
         open[0]->close();
         QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(open[0]) < 0);
-        QVERIFY(WindowRegistry::instance().has(QStringLiteral("关于")));
-        QVERIFY(WindowRegistry::instance().has(QStringLiteral("用户信息")));
+        for (const QString& code : {QStringLiteral("关于"), QStringLiteral("用户信息")}) {
+            std::unique_ptr<QDialog> window(WindowRegistry::instance().create(code));
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), code);
+            QVERIFY(window->isModal());
+        }
     }
 };
 
