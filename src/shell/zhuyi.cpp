@@ -8,13 +8,12 @@
 #include "shell/Digest.h"
 #include "shell/NotesRestore.h"
 #include "shell/Operators.h"
-#include <QApplication>
+#include "shell/win1.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,28 +24,6 @@ QLabel* note(QWidget* parent, const char* name, const QString& text)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
-
-// A small grey window with one line, shown while the tables are copied.
-class ProgressNote {
-public:
-    ProgressNote(const QString& title, const QString& text)
-    {
-        m_window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-        m_window.setWindowTitle(title);
-        m_window.setStyleSheet(QStringLiteral("background: rgb(192,192,192); color: black;"));
-        auto* layout = new QVBoxLayout(&m_window);
-        layout->setContentsMargins(40, 24, 40, 24);
-        layout->addWidget(new QLabel(text, &m_window));
-        m_window.adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            m_window.move(screen->availableGeometry().center() - m_window.rect().center());
-        m_window.show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    QWidget m_window;
-};
 }
 
 Zhuyi::Zhuyi(QWidget* parent)
@@ -118,15 +95,17 @@ void Zhuyi::restore()
 {
     shell::NotesRestoreResult result;
     {
-        ProgressNote progress(QStringLiteral("数据恢复"), QStringLiteral("正在恢复数据，请稍候"));
+        Win1 progress(QStringLiteral("数据恢复"), QStringLiteral("正在恢复数据，请稍候"));
         result = shell::restoreNamedTables(Database::shared(), appState().dir1);
     }
     switch (result.refusal) {
     case shell::NotesRestoreRefusal::NoFolder:
-        Messages::warn(QStringLiteral("没有选择恢复数据所在的目录，数据未恢复。"));
+        Messages::show(QStringLiteral("没有选择恢复数据所在的目录，数据未恢复。"), MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("数据恢复"));
         return;
     case shell::NotesRestoreRefusal::NoBackup:
-        Messages::warn(QStringLiteral("所选目录中没有完整的备份数据，数据未恢复。"));
+        Messages::show(QStringLiteral("所选目录中没有完整的备份数据，数据未恢复。"), MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("数据恢复"));
         return;
     case shell::NotesRestoreRefusal::None:
         break;

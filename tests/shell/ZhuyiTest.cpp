@@ -212,6 +212,7 @@ private Q_SLOTS:
         n.restore->click();
         QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(messages.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(messages.shown[0].title, QStringLiteral("数据恢复"));
         QCOMPARE(count(fx.db(), QStringLiteral("ypb")), 1);
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT \"单位名称\" FROM zcb")).toString(), QStringLiteral("新名称"));
     }
