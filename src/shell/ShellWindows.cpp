@@ -3,6 +3,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/MaintenanceActions.h"
 #include "shell/ggmm.h"
+#include "shell/guanyu.h"
 #include "shell/mainform.h"
 #include "shell/memn.h"
 #include "shell/qcsj.h"
@@ -11,6 +12,8 @@
 #include "shell/xtcj.h"
 #include "shell/xzyh.h"
 #include "shell/yhwh.h"
+#include "shell/yonghuxinxi.h"
+#include "shell/zhuyi.h"
 #include <QMainWindow>
 
 void shell::registerShellWindows()
@@ -20,6 +23,10 @@ void shell::registerShellWindows()
     registry.add(QStringLiteral("xzyh"), [](QWidget* parent) -> QDialog* { return new Xzyh(parent); });
     registry.add(QStringLiteral("yhwh"), [](QWidget* parent) -> QDialog* { return new Yhwh(parent); });
     registry.add(QStringLiteral("ggmm"), [](QWidget* parent) -> QDialog* { return new Ggmm(parent); });
+    registry.add(QStringLiteral("关于"), [](QWidget* parent) -> QDialog* { return new Guanyu(parent); });
+    registry.add(QStringLiteral("用户信息"), [](QWidget* parent) -> QDialog* { return new Yonghuxinxi(parent); });
+    // The usage notes do not block the other windows.
+    registry.addProcedure(QStringLiteral("注意"), [](QWidget* parent) { Zhuyi::openModeless(parent); });
     registry.addProcedure(QStringLiteral("backup"), maintenance::backup);
     registry.addProcedure(QStringLiteral("_2sa1a4pmj"), maintenance::restore);
     registry.addProcedure(QStringLiteral("repair"), maintenance::repair);
