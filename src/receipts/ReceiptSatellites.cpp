@@ -1,0 +1,22 @@
+#include "receipts/ReceiptSatellites.h"
+#include "app/WindowRegistry.h"
+#include "receipts/供商付款.h"
+#include "receipts/供商往来.h"
+
+namespace receipts {
+
+namespace {
+template <class W>
+void add()
+{
+    WindowRegistry::instance().add(W::codeName(), [](QWidget* parent) -> QDialog* { return new W(parent); });
+}
+}
+
+void registerReceiptSatellites()
+{
+    add<Gsfk>();
+    add<Gswl>();
+}
+
+}
