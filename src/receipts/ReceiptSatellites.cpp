@@ -1,5 +1,7 @@
 #include "receipts/ReceiptSatellites.h"
 #include "app/WindowRegistry.h"
+#include "receipts/jhln.h"
+#include "receipts/jhmx.h"
 #include "receipts/供商付款.h"
 #include "receipts/供商往来.h"
 
@@ -17,6 +19,8 @@ void registerReceiptSatellites()
 {
     add<Gsfk>();
     add<Gswl>();
+    add<Jhln>();
+    add<Jhmx>();
 }
 
 }
