@@ -251,8 +251,11 @@ int lookup(const QString& dir)
 }
 }
 
+int benchBgwh(const QString& dir);
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "bgwh")
+        return benchBgwh(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3 || (args[1] != QLatin1String("generate") && args[1] != QLatin1String("lookup"))) {

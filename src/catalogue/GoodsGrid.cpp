@@ -52,7 +52,7 @@ GoodsGrid::GoodsGrid(const QString& code, const QString& caption, const QList<Pa
         m_model->refresh();
         if (m_model->rowCount() > 0) {
             m_model->setCurrentRow(0);
-            m_grid->setCurrentIndex(m_model->index(0, 0));
+            m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
         }
     });
 }

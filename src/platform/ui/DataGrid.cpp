@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -67,11 +68,33 @@ private:
 };
 }
 
+// Lets edits through to the paged model only while the grid is editable.
+class DataGrid::EditGate : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    bool open = false;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        return open ? f : f & ~Qt::ItemIsEditable;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        return open && QIdentityProxyModel::setData(index, value, role);
+    }
+};
+
 DataGrid::DataGrid(PagedTableModel* model, QWidget* parent)
     : QTableView(parent)
     , m_model(model)
 {
-    setModel(model);
+    QList<PagedTableModel::Column> columns = model->columns();
+    for (PagedTableModel::Column& c : columns)
+        c.editable = true;
+    model->setColumns(columns);
+    m_gate = new EditGate(this);
+    m_gate->setSourceModel(model);
+    setModel(m_gate);
     setItemDelegate(new TextDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -85,23 +108,18 @@ DataGrid::DataGrid(PagedTableModel* model, QWidget* parent)
     connect(model, &PagedTableModel::writeFailed, this, [](const QString& message) { Messages::error(message); });
     connect(model, &PagedTableModel::modelReset, this, [this] {
         if (m_model->currentRow() >= 0)
-            setCurrentIndex(m_model->index(m_model->currentRow(), qMax(0, currentIndex().column())));
+            setCurrentIndex(m_gate->index(m_model->currentRow(), qMax(0, currentIndex().column())));
     });
 }
 
 void DataGrid::setEditable(bool editable)
 {
     m_editable = editable;
-    QList<PagedTableModel::Column> columns = m_model->columns();
-    for (PagedTableModel::Column& c : columns)
-        c.editable = editable;
-    const int row = currentIndex().row(), column = currentIndex().column();
-    m_model->setColumns(columns);
+    m_gate->open = editable;
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                              : QAbstractItemView::NoEditTriggers);
-    if (row >= 0)
-        setCurrentIndex(m_model->index(row, column));
+    viewport()->update();
 }
 
 void DataGrid::fitColumns()

@@ -2,6 +2,7 @@
 // The editable data-bound grid: a table view over the paged model. Columns are
 // sized by their fields, the current row follows the model's, and a cell edit is
 // written when the cell is left, unless the window's refusal stops it first.
+// Editing is switched on and off in the view, so the rows are not read again.
 #include "platform/db/PagedTableModel.h"
 #include <QTableView>
 #include <functional>
@@ -28,7 +29,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    class EditGate;
     PagedTableModel* m_model;
+    EditGate* m_gate = nullptr;
     Refusal m_refusal;
     bool m_editable = false;
 };
