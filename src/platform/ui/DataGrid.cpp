@@ -82,6 +82,13 @@ public:
     {
         return open && QIdentityProxyModel::setData(index, value, role);
     }
+    // The row marker column shows the current row, not numbers.
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
 };
 
 DataGrid::DataGrid(PagedTableModel* model, QWidget* parent)
