@@ -386,12 +386,23 @@ private Q_SLOTS:
         QCOMPARE(w.box(15)->text(), QStringLiteral("10.00"));
     }
 
+    void cancelClosesWithoutWriting_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
     void cancelClosesWithoutWriting()
     {
+        QFETCH(bool, escape);
         ProgramFolderFixture fx;
         Window w;
         w.enter(QStringLiteral("0000000000001"), QStringLiteral("SB"));
-        w.second()->click();
+        QCOMPARE(w.second()->toolTip(), QStringLiteral("添加后如不保存可点取消退出"));
+        if (escape)
+            QTest::keyClick(&w.w, Qt::Key_Escape);
+        else
+            w.second()->click();
         QVERIFY(!w.w.isVisible());
         QCOMPARE(count(fx.db(), "ypb"), 0);
     }
