@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include <QSqlError>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -28,7 +29,6 @@ PagedTableModel::PagedTableModel(Database& db, const QString& table, QObject* pa
     , m_table(table)
     , m_def(schema::get(table))
 {
-    rebuildFields();
 }
 
 const FieldDef* PagedTableModel::fieldDef(const QString& field) const
@@ -48,13 +48,13 @@ void PagedTableModel::setColumns(const QList<Column>& columns)
         checkField(c.field);
     if (m_live) {
         m_columns = columns;
-        rebuildFields();
+        m_fieldsDirty = true;
         refresh();
         return;
     }
     beginResetModel();
     m_columns = columns;
-    rebuildFields();
+    m_fieldsDirty = true;
     endResetModel();
 }
 
@@ -63,7 +63,7 @@ void PagedTableModel::setExtraFields(const QStringList& fields)
     for (const QString& f : fields)
         checkField(f);
     m_extraFields = fields;
-    rebuildFields();
+    m_fieldsDirty = true;
     if (m_live)
         refresh();
 }
@@ -78,7 +78,7 @@ void PagedTableModel::setOrder(const QStringList& fields, Qt::SortOrder order)
     }
     m_orderFields = keys;
     m_sortOrder = order;
-    rebuildFields();
+    m_fieldsDirty = true;
     if (m_live)
         refresh();
 }
@@ -100,6 +100,7 @@ void PagedTableModel::setPageSize(int rows)
 
 void PagedTableModel::rebuildFields()
 {
+    m_fieldsDirty = false;
     m_fields = QStringList {kRecno};
     const auto add = [&](const QString& f) {
         if (!m_fields.contains(f))
@@ -127,11 +128,14 @@ void PagedTableModel::rebuildFields()
     QStringList quotedFields;
     for (const QString& f : m_fields)
         quotedFields << schema::quoted(f);
-    m_selectHead = QStringLiteral("SELECT %1 FROM %2").arg(quotedFields.join(QLatin1Char(',')), schema::quoted(m_table));
+    m_selectFields = quotedFields.join(QLatin1Char(','));
+    m_selectHead = QStringLiteral("SELECT %1 FROM %2").arg(m_selectFields, schema::quoted(m_table));
 }
 
 void PagedTableModel::dropCache()
 {
+    m_hotIndex = -1;
+    m_hot = nullptr;
     m_pages.clear();
     m_bounds.clear();
 }
@@ -203,17 +207,40 @@ PagedTableModel::Key PagedTableModel::keyOf(const QVariantList& row) const
 
 void PagedTableModel::refresh()
 {
+    if (m_fieldsDirty) {
+        // Pages read with the former fields must never be read with the new ones.
+        beginResetModel();
+        rebuildFields();
+        dropCache();
+        endResetModel();
+    }
     const int oldRow = m_currentRow;
     const qint64 oldRecno = m_currentRecno;
     QVariantList binds;
     const QString where = baseWhere(binds);
-    // Counted before anything changes: a failing count leaves the grid as it was.
-    const qint64 count = selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + where, binds).toLongLong();
+    // The count and the first page in one statement: one reading of the table, one
+    // round trip. Read before anything changes, so a failure leaves the grid as it was.
+    QVariantList firstBinds = binds;
+    firstBinds << binds << m_pageSize;
+    const QString sql = QStringLiteral("SELECT %1,(SELECT COUNT(*) FROM %2%3) FROM %2%3")
+                            .arg(m_selectFields, schema::quoted(m_table), where)
+        + orderBy(false) + QStringLiteral(" LIMIT ?");
+    const int width = int(m_fields.size());
+    QList<QVariantList> first = select(sql, firstBinds, width + 1);
+    const qint64 count = first.isEmpty() ? 0 : first.first().value(width).toLongLong();
+    for (QVariantList& row : first)
+        row.removeLast();
+
     beginResetModel();
     m_where = where;
     m_whereBinds = binds;
     m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     dropCache();
+    if (!first.isEmpty()) {
+        m_bounds.insert(0, {keyOf(first.first()), keyOf(first.last())});
+        m_pages.insert(0, Page {std::move(first), ++m_useClock});
+        m_hotIndex = -1; // the hash may have moved its pages
+    }
     m_live = true;
     endResetModel();
 
@@ -320,6 +347,10 @@ QList<QVariantList> PagedTableModel::fetchPage(int index) const
 
 const PagedTableModel::Page* PagedTableModel::page(int index) const
 {
+    if (index == m_hotIndex) {
+        m_hot->lastUse = ++m_useClock;
+        return m_hot;
+    }
     auto it = m_pages.find(index);
     if (it == m_pages.end()) {
         Page p;
@@ -332,7 +363,9 @@ const PagedTableModel::Page* PagedTableModel::page(int index) const
         it = m_pages.insert(index, std::move(p));
     }
     it->lastUse = ++m_useClock;
-    return &it.value();
+    m_hotIndex = index;
+    m_hot = &it.value();
+    return m_hot;
 }
 
 const QVariantList* PagedTableModel::rowAt(int row) const
@@ -438,14 +471,29 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
     case FieldType::N: {
         if (field->decimals == 0 || stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
             return QString::number(stored.toLongLong());
-        // The stored value is already rounded to the field's decimals; showing it with
-        // them and dropping the trailing zeros gives the value without binary noise.
-        QString s = QString::number(stored.toDouble(), 'f', field->decimals);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+        // The stored value is already rounded to the field's decimals: as a whole number
+        // of hundredths (or so) it is exact, and shows without binary noise.
+        const double d = stored.toDouble();
+        const int decimals = std::min(field->decimals, 15);
+        const double scaled = std::round(d * std::pow(10.0, decimals));
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15)
+            return QString::number(d, 'g', 15);
+        const qlonglong units = qlonglong(scaled);
+        QString digits = QString::number(units < 0 ? -units : units);
+        if (digits.size() <= decimals)
+            digits = QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits;
+        int end = int(digits.size());
+        const int point = end - decimals;
+        while (end > point && digits[end - 1] == QLatin1Char('0'))
+            --end;
+        QString out;
+        out.reserve(end + 2);
+        if (units < 0)
+            out += QLatin1Char('-');
+        out += QStringView(digits).left(point);
+        if (end > point)
+            out += QLatin1Char('.') + QStringView(digits).mid(point, end - point);
+        return out;
     }
     case FieldType::I:
         return QString::number(stored.toLongLong());
@@ -458,7 +506,7 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
 
 QVariant PagedTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.column() >= m_columnDefs.size())
         return {};
     const FieldDef* f = m_columnDefs[index.column()];
     if (role == Qt::TextAlignmentRole) {
@@ -486,8 +534,10 @@ QVariant PagedTableModel::data(const QModelIndex& index, int role) const
     }
     if (!r)
         return {};
-    const QVariant stored = r->value(m_columnIndex[index.column()]);
-    return role == Qt::EditRole ? stored : QVariant(displayText(f, stored));
+    const QVariant& stored = (*r)[m_columnIndex[index.column()]];
+    if (role == Qt::EditRole || (f && (f->type == FieldType::C || f->type == FieldType::M) && stored.typeId() == QMetaType::QString))
+        return stored; // text shows as stored
+    return displayText(f, stored);
 }
 
 QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -502,7 +552,7 @@ QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags PagedTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].editable && m_columnDefs[index.column()])
+    if (index.isValid() && index.column() < m_columnDefs.size() && m_columns[index.column()].editable && m_columnDefs[index.column()])
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -111,14 +111,16 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_ownWhere;
     QVariantList m_ownBinds;
-    int m_pageSize = 100;
+    int m_pageSize = 30; // about a screenful: the first screen costs one page
 
     // What a page row holds: recno, the order fields, the columns, the extra fields.
-    QStringList m_fields;
+    QStringList m_fields; // built at the next refresh after a change of settings
+    bool m_fieldsDirty = true;
     QHash<QString, int> m_fieldIndex;
     QList<int> m_keyIndex;   // positions of the key's values in a page row
     QList<int> m_columnIndex;
     QList<const FieldDef*> m_columnDefs; // null for recno
+    QString m_selectFields;
     QString m_selectHead;
 
     // Fixed at refresh, so every page of one refresh reads the same rows.
@@ -130,6 +132,8 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable QHash<int, Bounds> m_bounds; // keys at the edges of pages read since the refresh
     mutable quint64 m_useClock = 0;
+    mutable int m_hotIndex = -1;   // the page read last: most reads are of it
+    mutable Page* m_hot = nullptr; // valid until m_pages changes
     mutable QHash<QString, QSqlQuery> m_statements;
     mutable bool m_reportingReadError = false;
 

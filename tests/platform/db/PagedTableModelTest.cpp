@@ -403,8 +403,9 @@ void PagedTableModelTest::tableViewShowsTheFirstScreen()
     QVERIFY(lastShown > 10);
     QCOMPARE(model.data(model.index(lastShown, 0)).toString(), QStringLiteral("名%1").arg(lastShown + 1, 5, 10, QLatin1Char('0')));
     QCOMPARE(view.horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("日期"));
-    // Only what the screen needs was read.
-    QVERIFY2(model.cachedRows() <= model.pageSize(), qPrintable(QString::number(model.cachedRows())));
+    // Only the pages the screen needs were read.
+    const int pagesShown = lastShown / model.pageSize() + 1;
+    QVERIFY2(model.cachedRows() <= pagesShown * model.pageSize(), qPrintable(QString::number(model.cachedRows())));
 }
 
 CLGL_TEST(PagedTableModelTest)
