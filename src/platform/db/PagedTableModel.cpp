@@ -275,20 +275,26 @@ QList<QVariantList> PagedTableModel::select(const QString& sql, const QVariantLi
         QSqlQuery& q = prepared(sql);
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds[i]);
-        if (!q.exec()) {
-            // A statement kept from before the connection was closed and opened again.
-            m_statements.remove(sql);
-            QSqlQuery& fresh = prepared(sql);
-            for (int i = 0; i < binds.size(); ++i)
-                fresh.bindValue(i, binds[i]);
-            if (!fresh.exec()) {
-                const DbError e(sqlError(fresh), sql);
-                fresh.finish();
-                throw e;
-            }
-            return fresh;
+        if (q.exec())
+            return q;
+        // A statement kept from before the connection was closed and opened again is
+        // prepared anew; a busy or locked database has already had its wait.
+        const QString code = q.lastError().nativeErrorCode();
+        if (code == QLatin1String("5") || code == QLatin1String("6")) {
+            const DbError e(sqlError(q), sql);
+            q.finish();
+            throw e;
         }
-        return q;
+        m_statements.remove(sql);
+        QSqlQuery& fresh = prepared(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            fresh.bindValue(i, binds[i]);
+        if (!fresh.exec()) {
+            const DbError e(sqlError(fresh), sql);
+            fresh.finish();
+            throw e;
+        }
+        return fresh;
     };
     QSqlQuery& q = run();
     QList<QVariantList> out;
@@ -297,7 +303,7 @@ QList<QVariantList> PagedTableModel::select(const QString& sql, const QVariantLi
         row.reserve(width);
         for (int i = 0; i < width; ++i)
             row << q.value(i);
-        out << row;
+        out << std::move(row);
     }
     // Finished here, before the event loop runs again: no read lock stays behind.
     q.finish();

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void currentRowFollowsItsRecnoAcrossRefresh();
     void editsAreNormalisedOrRefused_data();
     void editsAreNormalisedOrRefused();
+    void editOfRowRemovedElsewhereIsReported();
+    void closedDatabaseIsReportedAndReopeningHeals();
     void cellsShowStoredValuesAsText_data();
     void cellsShowStoredValuesAsText();
     void anyFieldIsReadableAndUnknownOnesAreRefused();
@@ -334,6 +336,47 @@ void PagedTableModelTest::editsAreNormalisedOrRefused()
         QCOMPARE(now, before);
         QCOMPARE(model.data(model.index(249, column), Qt::EditRole), before);
     }
+}
+
+void PagedTableModelTest::editOfRowRemovedElsewhereIsReported()
+{
+    fill(*m_db, 100);
+    openSecond();
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns(true));
+    model.refresh();
+    QSignalSpy failed(&model, &PagedTableModel::writeFailed);
+    m_other->remove(kTable, model.recnoAt(10));
+    QVERIFY(!model.setData(model.index(10, 0), QStringLiteral("改")));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("这一行已被删除，改动未能保存"));
+    QCOMPARE(dbtest::count(*m_db), qint64(99));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"测试表\" WHERE \"名称\" = '改'")).toInt(), 0);
+}
+
+void PagedTableModelTest::closedDatabaseIsReportedAndReopeningHeals()
+{
+    fill(*m_db, 200);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.refresh();
+    QSignalSpy failed(&model, &PagedTableModel::readFailed);
+    m_db->close();
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("名00001")); // in memory
+    QCOMPARE(model.data(model.index(150, 0)), QVariant());
+    QCOMPARE(model.data(model.index(151, 0)), QVariant());
+    QCOMPARE(failed.size(), 0); // not from inside a paint
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DbError, model.value(150, kName));
+    QVERIFY_THROWS_EXCEPTION(DbError, model.refresh());
+    QCOMPARE(model.rowCount(), 200);
+
+    m_db->open(file()); // the statements kept from before are prepared anew
+    m_db->exec(QStringLiteral("DELETE FROM \"测试表\" WHERE recno <= 50"));
+    model.refresh();
+    QCOMPARE(model.rowCount(), 150);
+    QCOMPARE(model.data(model.index(99, 0)).toString(), QStringLiteral("名00150"));
 }
 
 void PagedTableModelTest::cellsShowStoredValuesAsText_data()
