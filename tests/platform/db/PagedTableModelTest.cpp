@@ -159,7 +159,8 @@ void PagedTableModelTest::openGridLetsAnotherCopySaveAndVacuumRun()
     openSecond();
     {
         // The test can see a lock: an unfinished SELECT makes the other copy's save fail.
-        QSqlQuery open = m_db->exec(QStringLiteral("SELECT * FROM \"测试表\""));
+        QSqlQuery open(m_db->handle());
+        QVERIFY(open.exec(QStringLiteral("SELECT * FROM \"测试表\"")));
         QVERIFY(open.next());
         QVERIFY_THROWS_EXCEPTION(DbError, m_other->insert(kTable, {{kName, QStringLiteral("锁")}}));
         open.finish();
