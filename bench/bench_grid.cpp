@@ -42,6 +42,7 @@ double median(std::vector<qint64>& ns)
 struct Timing {
     double program = 0; // ms
     double bare = 0;    // ms
+    double bareFresh = 0; // ms, statement prepared for the call
 };
 
 Timing measure(Database& db)
@@ -68,23 +69,35 @@ Timing measure(Database& db)
             for (int c = 0; c < columns.size(); ++c)
                 sink += model.data(model.index(r, c)).toString().size();
     };
-    // The same rows by hand: one statement, the values as text.
-    const auto bare = [&] {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.prepare(bareSql) || !q.exec())
+    // The same rows by hand, the values as text: through one statement prepared once, as
+    // the connection keeps the model's, and through one prepared on every call.
+    QSqlQuery kept(db.handle());
+    kept.setForwardOnly(true);
+    if (!kept.prepare(bareSql))
+        throw DbError(kept.lastError().text(), bareSql);
+    const auto read = [&](QSqlQuery& q) {
+        if (!q.exec())
             throw DbError(q.lastError().text(), bareSql);
         while (q.next())
             for (int c = 0; c < columns.size(); ++c)
                 sink += q.value(c).toString().size();
         q.finish();
     };
+    const auto bare = [&] { read(kept); };
+    const auto bareFresh = [&] {
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(bareSql))
+            throw DbError(q.lastError().text(), bareSql);
+        read(q);
+    };
 
     for (int i = 0; i < 20; ++i) {
         program();
         bare();
+        bareFresh();
     }
-    std::vector<qint64> p, b;
+    std::vector<qint64> p, b, f;
     QElapsedTimer t;
     for (int i = 0; i < kRounds; ++i) {
         t.start();
@@ -93,10 +106,13 @@ Timing measure(Database& db)
         t.start();
         bare();
         b.push_back(t.nsecsElapsed());
+        t.start();
+        bareFresh();
+        f.push_back(t.nsecsElapsed());
     }
     if (sink == 0)
         say(QStringLiteral("(no cells read)"));
-    return {median(p), median(b)};
+    return {median(p), median(b), median(f)};
 }
 
 // A database holding the first `goods` rows of the big one's goods table.
@@ -145,9 +161,10 @@ int benchGrid(const QString& dir)
                 small.open(copy);
                 t = measure(small);
             }
-            say(QStringLiteral("%1 goods, first %2 rows × %3 columns: program %4 ms, bare SQL %5 ms, ratio %6")
+            say(QStringLiteral("%1 goods, first %2 rows × %3 columns: program %4 ms, bare SQL %5 ms (%6 ms prepared for the call), ratio %7")
                     .arg(n).arg(kScreenRows).arg(kColumns.size())
-                    .arg(t.program, 0, 'f', 3).arg(t.bare, 0, 'f', 3).arg(t.program / t.bare, 0, 'f', 2));
+                    .arg(t.program, 0, 'f', 3).arg(t.bare, 0, 'f', 3).arg(t.bareFresh, 0, 'f', 3)
+                    .arg(t.program / t.bare, 0, 'f', 2));
             last = t;
         }
         say(QStringLiteral("grid: program %1 ms, bare SQL %2 ms, ratio %3")

@@ -76,8 +76,11 @@ private:
     using Key = QVariantList; // order field values, then recno
 
     struct Page {
-        QList<QVariantList> rows; // values in m_fields order
+        QVariantList cells; // row by row, in m_fields order
+        int width = 0;
+        int rows = 0;
         quint64 lastUse = 0;
+        const QVariant& at(int row, int field) const { return cells.at(qsizetype(row) * width + field); }
     };
     enum class KeyRelation { After, AtOrAfter, Before }; // in the grid's order
     struct Bounds {
@@ -89,18 +92,19 @@ private:
     void checkField(const QString& field) const;
     void rebuildFields();
     void dropCache();
+    void keep(int index, Page rows) const;
+    // Reads the rows of a statement; `extra` takes the value after the fields of the first row.
+    Page read(const QString& sql, const QVariantList& binds, QVariant* extra = nullptr) const;
     // The WHERE part shared by every statement of a refresh, with its values.
     QString baseWhere(QVariantList& binds) const;
     QString keyList() const;
     QString orderBy(bool reversed) const;
     QString keyCondition(KeyRelation relation, const Key& key, QVariantList& binds) const;
-    Key keyOf(const QVariantList& row) const;
-    const QVariantList* rowAt(int row) const;
+    Key keyOf(const Page& rows, int row) const;
+    // The page holding the row and the row's place in it; null outside the rows read.
+    const Page* pageOf(int row, int& at) const;
     const Page* page(int index) const;
-    QList<QVariantList> fetchPage(int index) const;
-    QList<QVariantList> select(const QString& sql, const QVariantList& binds, int width) const;
-    QVariant selectOne(const QString& sql, const QVariantList& binds) const;
-    QSqlQuery& prepared(const QString& sql) const;
+    Page fetchPage(int index) const;
 
     Database& m_db;
     QString m_table;
@@ -134,7 +138,6 @@ private:
     mutable quint64 m_useClock = 0;
     mutable int m_hotIndex = -1;   // the page read last: most reads are of it
     mutable Page* m_hot = nullptr; // valid until m_pages changes
-    mutable QHash<QString, QSqlQuery> m_statements;
     mutable bool m_reportingReadError = false;
 
     int m_currentRow = -1;

@@ -100,13 +100,16 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QString>("sqlOrder");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("stored order") << QStringList() << false << QStringLiteral("recno") << QString();
-    QTest::newRow("stored order backwards") << QStringList() << true << QStringLiteral("recno DESC") << QString();
-    QTest::newRow("quantity, ties by recno") << QStringList {"qty"} << false << QStringLiteral("qty, recno") << QString();
-    QTest::newRow("quantity descending") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString();
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("stored order") << QStringList() << false << QStringLiteral("recno") << QString() << 50;
+    QTest::newRow("stored order backwards") << QStringList() << true << QStringLiteral("recno DESC") << QString() << 50;
+    QTest::newRow("quantity, ties by recno") << QStringList {"qty"} << false << QStringLiteral("qty, recno") << QString() << 50;
+    QTest::newRow("quantity descending") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString() << 50;
     QTest::newRow("day and quantity, filtered")
-        << QStringList {"day", "qty"} << false << QStringLiteral("day, qty, recno") << QStringLiteral("dx = ?");
-    QTest::newRow("recno given as an order field") << QStringList {"recno"} << true << QStringLiteral("recno DESC") << QString();
+        << QStringList {"day", "qty"} << false << QStringLiteral("day, qty, recno") << QStringLiteral("dx = ?") << 50;
+    QTest::newRow("recno given as an order field") << QStringList {"recno"} << true << QStringLiteral("recno DESC") << QString() << 50;
+    // More pages than page edges are remembered.
+    QTest::newRow("tiny pages") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString() << 3;
 }
 
 void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
@@ -115,13 +118,14 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
     QFETCH(bool, descending);
     QFETCH(QString, sqlOrder);
     QFETCH(QString, filter);
+    QFETCH(int, pageSize);
     fill(*m_db, 2003);
     const QVariantList binds = filter.isEmpty() ? QVariantList() : QVariantList {1};
     const QList<qint64> expected = recnos(*m_db, filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter, binds, sqlOrder);
 
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
-    model.setPageSize(50);
+    model.setPageSize(pageSize);
     model.setOrder(order, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     model.setFilter(filter, binds);
     model.refresh();
@@ -129,7 +133,7 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
 
     const auto check = [&](int row) {
         QCOMPARE(model.recnoAt(row), expected[row]);
-        QVERIFY(model.cachedRows() <= 8 * 50);
+        QVERIFY(model.cachedRows() <= 8 * pageSize);
     };
     for (int row = 0; row < expected.size(); ++row)
         check(row);
@@ -391,6 +395,10 @@ void PagedTableModelTest::cellsShowStoredValuesAsText_data()
     QTest::newRow("whole quantity") << "qty" << QVariant(3.0) << QStringLiteral("3");
     QTest::newRow("binary noise") << "qty" << QVariant(0.1 + 0.2) << QStringLiteral("0.3");
     QTest::newRow("negative") << "qty" << QVariant(-0.25) << QStringLiteral("-0.25");
+    QTest::newRow("negative whole") << "qty" << QVariant(-3.0) << QStringLiteral("-3");
+    QTest::newRow("widest") << "qty" << QVariant(99999.99) << QStringLiteral("99999.99");
+    QTest::newRow("zero") << "qty" << QVariant(0.0) << QStringLiteral("0");
+    QTest::newRow("hundredths only") << "qty" << QVariant(0.05) << QStringLiteral("0.05");
     QTest::newRow("logical") << "dx" << QVariant(1) << QStringLiteral(".T.");
     QTest::newRow("text") << kName << QVariant(QStringLiteral("阿莫西林")) << QStringLiteral("阿莫西林");
 }
