@@ -94,7 +94,9 @@ void PagedTableModel::setPageSize(int rows)
 void PagedTableModel::rebuildFields()
 {
     m_fieldsDirty = false;
-    m_fields = QStringList {kRecno};
+    m_fields.clear();
+    m_fields.reserve(1 + m_orderFields.size() + m_columns.size() + m_extraFields.size());
+    m_fields << kRecno;
     const auto add = [&](const QString& f) {
         if (!m_fields.contains(f))
             m_fields << f;
@@ -106,23 +108,26 @@ void PagedTableModel::rebuildFields()
     for (const QString& f : m_extraFields)
         add(f);
     m_fieldIndex.clear();
+    m_fieldIndex.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.insert(m_fields[i], i);
     m_keyIndex.clear();
     for (const QString& f : m_orderFields)
-        m_keyIndex << m_fieldIndex.value(f);
+        m_keyIndex << int(m_fields.indexOf(f));
     m_keyIndex << 0;
     m_columnIndex.clear();
     m_columnDefs.clear();
     for (const Column& c : m_columns) {
-        m_columnIndex << m_fieldIndex.value(c.field);
+        m_columnIndex << int(m_fields.indexOf(c.field));
         m_columnDefs << fieldDef(c.field);
     }
-    QStringList quotedFields;
-    for (const QString& f : m_fields)
-        quotedFields << schema::quoted(f);
-    m_selectFields = quotedFields.join(QLatin1Char(','));
-    m_selectHead = QStringLiteral("SELECT %1 FROM %2").arg(m_selectFields, schema::quoted(m_table));
+    m_selectFields.clear();
+    for (const QString& f : m_fields) {
+        if (!m_selectFields.isEmpty())
+            m_selectFields += QLatin1Char(',');
+        m_selectFields += schema::quoted(f);
+    }
+    m_selectHead = QStringLiteral("SELECT ") + m_selectFields + QStringLiteral(" FROM ") + schema::quoted(m_table);
 }
 
 void PagedTableModel::dropCache()
@@ -137,11 +142,11 @@ PagedTableModel::Page PagedTableModel::read(const QString& sql, const QVariantLi
 {
     Page p;
     p.width = int(m_fields.size());
-    p.cells.reserve(qsizetype(m_pageSize) * p.width);
+    p.cells.reserve(size_t(m_pageSize) * size_t(p.width));
     // each() finishes the statement before it returns: no read lock stays behind.
     m_db.each(sql, binds, [&](const Row& r) {
         for (int i = 0; i < p.width; ++i)
-            p.cells << r.value(i);
+            p.cells.push_back(r.value(i));
         if (extra && p.rows == 0)
             *extra = r.value(p.width);
         ++p.rows;

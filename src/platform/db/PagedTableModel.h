@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 class PagedTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -76,11 +77,11 @@ private:
     using Key = QVariantList; // order field values, then recno
 
     struct Page {
-        QVariantList cells; // row by row, in m_fields order
+        std::vector<QVariant> cells; // row by row, in m_fields order
         int width = 0;
         int rows = 0;
         quint64 lastUse = 0;
-        const QVariant& at(int row, int field) const { return cells.at(qsizetype(row) * width + field); }
+        const QVariant& at(int row, int field) const { return cells[size_t(row) * size_t(width) + size_t(field)]; }
     };
     enum class KeyRelation { After, AtOrAfter, Before }; // in the grid's order
     struct Bounds {
