@@ -39,11 +39,13 @@ public:
     // Counts the rows anew and drops the cached pages; the current row stays on
     // its recno when that row is still shown. Shows nothing before the first refresh;
     // after it, a change of columns, order, filter or page size refreshes at once.
+    // Throws DbError; the grid is left as it was.
     void refresh();
 
     qint64 recnoAt(int row) const;   // -1 outside the rows shown
     int rowOfRecno(qint64 recno);     // -1 when not shown
-    // Any field of the table (or recno) as stored, not only the shown columns.
+    // Any field of the table (or recno) as stored, not only the shown columns; null
+    // outside the rows shown. Throws DbError for a field the table lacks.
     QVariant value(int row, const QString& field) const;
 
     int currentRow() const { return m_currentRow; }
@@ -59,8 +61,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An editable cell writes its row at once through Database::update (normalised by
+    // the schema); a refused value or a row gone emits writeFailed and writes nothing.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // By that column's field, then recno; a column outside the grid is ignored.
+    // By that column's field, then recno; a column outside the grid is ignored. (A view's
+    // setSortingEnabled(true) sorts at once by its header's indicator, column 0 unless set.)
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing zeros.
