@@ -48,13 +48,13 @@ bool gbkCanHold(const QString& s)
         }
     if (ascii)
         return true;
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    // Opening a converter costs more than converting a name; bulk writes check every value.
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    // What GBK cannot hold comes back as a substitute, so the round trip alone tells.
     const QByteArray bytes = encoder.encode(s);
-    if (encoder.hasError())
-        return false;
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == s;
+    return back == s;
 }
 
 int gbkWidth(const QString& s)
