@@ -281,6 +281,9 @@ public:
                 m_groupActive = true;
                 placeBand(h);
             }
+            // The page breaks before this record counts, so a page's sums hold only its own lines.
+            if (m_l.detail && !fits(placeBand(*m_l.detail, true)))
+                newPage();
             accumulate();
             if (m_l.detail)
                 placeBand(*m_l.detail);
@@ -420,9 +423,14 @@ private:
         startPage();
     }
 
+    bool fits(double height) const
+    {
+        return m_inHeader || m_y + height <= m_limit + 0.5 || (!m_pageHasDetail && m_y <= m_paper.top + 0.5);
+    }
+
     // Lays out one occurrence of a band at the current position, breaking the page first
-    // when it does not fit below.
-    void placeBand(const CBand& band)
+    // when it does not fit below; with measureOnly, only answers its height.
+    double placeBand(const CBand& band, bool measureOnly = false)
     {
         struct Laid {
             const CObject* obj;
@@ -452,11 +460,13 @@ private:
                     const auto it = m_lastPrinted.constFind(&o);
                     if (it != m_lastPrinted.constEnd() && *it == textValue && !firstOnPage)
                         l.skip = true;
-                    m_lastPrinted.insert(&o, textValue);
+                    if (!measureOnly)
+                        m_lastPrinted.insert(&o, textValue);
                 }
                 if (o.rec.stretch && !textValue.isEmpty()) {
                     l.lines = wrap(textValue, o.rec.width, o.rec.fontSize);
-                    l.height = std::max(o.rec.height, lineHeight(o.rec.fontSize) * double(l.lines.size()));
+                    if (l.lines.size() > 1)
+                        l.height = std::max(o.rec.height, lineHeight(o.rec.fontSize) * double(l.lines.size()));
                 } else {
                     l.lines = {textValue};
                 }
@@ -479,13 +489,11 @@ private:
                 height = std::max(height, o.relTop + shift[i] + laid[i].height);
         }
         const double growth = height - band.rec.height;
-
-        if (!m_inHeader && m_y + height > m_limit + 0.5 && (m_pageHasDetail || m_y > m_paper.top + 0.5)) {
+        if (measureOnly)
+            return height;
+        // A band taller than a whole page is placed all the same, clipped at the foot.
+        if (!fits(height))
             newPage();
-            if (m_y + height > m_limit + 0.5) {
-                // Taller than a whole page: placed all the same, clipped at the foot.
-            }
-        }
         m_page->bands.append({band.rec.bandType, band.groupNo, m_y, height});
         const double x0 = m_paper.left + m_l.page.leftMargin;
         for (int i = 0; i < laid.size(); ++i) {
@@ -540,6 +548,7 @@ private:
             m_page->items.append(it);
         }
         m_y += height;
+        return height;
     }
 };
 
