@@ -45,6 +45,15 @@ QVariantMap typedRow(const TableDef& def, const QVariantMap& stored)
     return out;
 }
 
+// A streamed row selected with selectList(): columns in field order.
+QVariantMap typedRow(const TableDef& def, const Row& row)
+{
+    QVariantMap out;
+    for (int i = 0; i < def.fields.size(); ++i)
+        out.insert(def.fields[i].name.toLower(), typed(def.fields[i], row.value(i)));
+    return out;
+}
+
 const TableDef& tableDef(const QString& name)
 {
     try {
@@ -61,19 +70,14 @@ QVariantMap typedRow(const QString& table, const QVariantMap& stored)
     return typedRow(tableDef(table), stored);
 }
 
-Source loadSource(Database& db, const CompiledLayout& layout, const QString& table, const QString& where,
-                  const QVariantList& binds)
+Source loadSource(Database& db, const CompiledLayout& layout, const QString& table, const Predicate& where)
 {
     const TableDef& def = tableDef(table);
     Source s;
     s.table = table.toLower();
     describe(def, s.columns, s.places);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(def), schema::quoted(def.name));
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY recno");
-    for (const QVariantMap& r : db.rows(sql, binds))
-        s.rows << typedRow(def, r);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY recno").arg(selectList(def), schema::quoted(def.name), where.where());
+    db.each(sql, where.binds(), [&](const Row& r) { s.rows << typedRow(def, r); });
 
     const LayoutRecord& env = dataEnvironment(layout);
     if (!env.linesTable.isEmpty()) {
@@ -90,8 +94,7 @@ Source loadSource(Database& db, const CompiledLayout& layout, const QString& tab
                                     .arg(selectList(lines), schema::quoted(lines.name), schema::quoted(key));
         for (const QVariantMap& r : s.rows) {
             QList<QVariantMap> ls;
-            for (const QVariantMap& l : db.rows(lineSql, {text::trim(r.value(key.toLower()).toString())}))
-                ls << typedRow(lines, l);
+            db.each(lineSql, {text::trim(r.value(key.toLower()).toString())}, [&](const Row& l) { ls << typedRow(lines, l); });
             s.lines << ls;
         }
     }

@@ -64,7 +64,7 @@ report::Document build(const ReportRequest& request, Database& db)
         if (!source.rows.isEmpty())
             source.columns = source.rows.first().keys();
     } else {
-        source = report::loadSource(db, *layout, request.table, request.where, request.binds);
+        source = report::loadSource(db, *layout, request.table, request.where);
     }
     for (auto it = request.globals.begin(); it != request.globals.end(); ++it)
         source.globals.insert(it.key().toLower(), it.value());

@@ -2,6 +2,7 @@
 // Previews a named report layout over a table restricted by a condition. The
 // preview is modal: preview() returns when the user closes it. Tests install
 // RecordingReports in place of the preview window.
+#include "platform/db/Predicate.h"
 #include "platform/report/Renderer.h"
 #include <QList>
 #include <QString>
@@ -14,8 +15,7 @@ class Database;
 struct ReportRequest {
     QString layout;              // a layout's name: <layout folder>/<name>.json
     QString table;               // the rows' table, e.g. "jhzb"
-    QString where;               // condition with '?' for each value; empty: every row
-    QVariantList binds;
+    Predicate where;             // no condition: every row
     QVariantMap globals;         // names the layout may use, e.g. {"rkdh", "rk0000000001"}
     std::optional<QList<QVariantMap>> rows; // rows already taken (a grid's): used instead of the table
 };

@@ -163,11 +163,12 @@ void writeTable(Database& db, const QString& table, const QString& path)
     }
     QList<QVariantList> rows;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY recno").arg(cols.join(QLatin1Char(',')), schema::quoted(def.name));
-    for (const QVariantMap& m : db.rows(sql)) {
+    db.each(sql, {}, [&](const Row& m) {
         QVariantList row;
         row.reserve(def.fields.size());
-        for (const FieldDef& f : def.fields) {
-            const QVariant v = m.value(f.name);
+        for (int i = 0; i < def.fields.size(); ++i) {
+            const FieldDef& f = def.fields[i];
+            const QVariant v = m.value(i);
             if (f.type == FieldType::D)
                 row << QVariant(text::dateFromStored(v.toString()));
             else if (f.type == FieldType::N || f.type == FieldType::I)
@@ -178,7 +179,7 @@ void writeTable(Database& db, const QString& table, const QString& path)
                 row << QVariant(v.toString());
         }
         rows << row;
-    }
+    });
     write(path, header, rows);
 }
 

@@ -17,7 +17,7 @@ namespace {
 Document receiptPages(ProgramFolderFixture& fx, const QString& dh)
 {
     const auto layout = compile(load(fx.dir() + QStringLiteral("reports/rk.json")));
-    Source s = loadSource(fx.db(), *layout, QStringLiteral("jhzb"), QStringLiteral("trim(dh) = ?"), {dh});
+    Source s = loadSource(fx.db(), *layout, QStringLiteral("jhzb"), Predicate::exact(QStringLiteral("dh"), dh));
     s.globals.insert(QStringLiteral("rkdh"), dh);
     return render(*layout, s);
 }

@@ -13,7 +13,7 @@ class ReportServiceTest : public QObject {
 
     static ReportRequest receipt(const QString& dh, const QString& layout = QStringLiteral("rk"))
     {
-        return {layout, QStringLiteral("jhzb"), QStringLiteral("trim(dh) = ?"), {dh}, {{QStringLiteral("rkdh"), dh}}, std::nullopt};
+        return {layout, QStringLiteral("jhzb"), Predicate::exact(QStringLiteral("dh"), dh), {{QStringLiteral("rkdh"), dh}}, std::nullopt};
     }
 
 private Q_SLOTS:
@@ -29,7 +29,7 @@ private Q_SLOTS:
         QVERIFY(ReportService::preview(receipt(QStringLiteral("rk0000000003"))));
         QCOMPARE(reports.requests.size(), 1);
         QCOMPARE(reports.requests[0].layout, QStringLiteral("rk"));
-        QCOMPARE(reports.requests[0].binds, QVariantList {QStringLiteral("rk0000000003")});
+        QCOMPARE(reports.requests[0].where.binds(), QVariantList {QStringLiteral("rk0000000003")});
         QCOMPARE(reports.documents.size(), 1);
         QVERIFY(reports.documents[0].pages[0].texts().contains(testsupport::receiptLine(2).name));
     }
