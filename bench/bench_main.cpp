@@ -251,10 +251,12 @@ int lookup(const QString& dir)
 }
 }
 
+int benchReport(const QString& dir); // bench_report.cpp
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("report")) return benchReport(args[2]);
     if (args.size() != 3 || (args[1] != QLatin1String("generate") && args[1] != QLatin1String("lookup"))) {
         say(QStringLiteral("usage: clgl-bench generate|lookup <program folder>"));
         return 2;
