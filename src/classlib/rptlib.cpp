@@ -1,4 +1,5 @@
 #include "classlib/rptlib.h"
+#include "platform/report/Painter.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 #include <QDateTime>
@@ -40,6 +41,8 @@ const QImage& screen()
 
 QFont fontOf(const QString& name, double size)
 {
+    // Measured with the same fonts the reports are painted with.
+    report::installFontSubstitutes();
     QFont f(name);
     f.setPointSizeF(size);
     return f;

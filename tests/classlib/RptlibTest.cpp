@@ -194,6 +194,7 @@ private Q_SLOTS:
         f.creportfile = file("neg.json");
         auto* o = f.getreportband(QStringLiteral("DETAIL"))->additem(QStringLiteral("FIELD"));
         o->nvposition = -0.1;
+        o->lautocenter = false; // a row's height rounded down would otherwise centre it by a fraction
         QVERIFY(f.save());
         const report::Layout& l = f.written();
         QCOMPARE(l.records[3].top, l.records[2].top - 0.1 * f.nvfactor);

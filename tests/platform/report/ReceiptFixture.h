@@ -1,6 +1,6 @@
 #pragma once
-// A posted receipt in a fresh program folder: its header in jhzb and its lines
-// in yprk, as the receipt window writes them.
+// A posted receipt in a fresh program folder: its goods in ypb, its header in
+// jhzb and its lines in yprk, as the receipt window writes them.
 #include "platform/db/Database.h"
 #include <QDate>
 #include <QString>
@@ -27,6 +27,12 @@ inline void addReceipt(Database& db, const QString& dh, int count)
     double total = 0;
     for (int i = 1; i <= count; ++i) {
         const ReceiptLine l = receiptLine(i);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ypb WHERE ypbh = ?"), {l.code}).toInt() == 0)
+            db.insert(QStringLiteral("ypb"),
+                      {{QStringLiteral("ypbh"), l.code}, {QStringLiteral("ypk"), QStringLiteral("药库")},
+                       {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypmc"), l.name},
+                       {QStringLiteral("ypgg"), QStringLiteral("0.25g*24")}, {QStringLiteral("ypdw"), QStringLiteral("盒")},
+                       {QStringLiteral("ypsl"), l.qty}, {QStringLiteral("gjdj"), l.price}, {QStringLiteral("cs"), l.maker}});
         db.insert(QStringLiteral("yprk"),
                   {{QStringLiteral("dh"), dh}, {QStringLiteral("rq"), QStringLiteral("2026-12-01")},
                    {QStringLiteral("yk"), QStringLiteral("药库")}, {QStringLiteral("yplb"), QStringLiteral("西药")},
