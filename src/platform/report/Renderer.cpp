@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 #include <optional>
 
@@ -279,6 +280,7 @@ public:
                 }
                 groupValues[g] = now[g];
                 m_groupActive = true;
+                m_groupChanged.insert(g + 1);
                 placeBand(h);
             }
             // The page breaks before this record counts, so a page's sums hold only its own lines.
@@ -288,6 +290,7 @@ public:
             if (m_l.detail)
                 placeBand(*m_l.detail);
             m_pageHasDetail = true;
+            m_groupChanged.clear();
         }
         for (int g = groups - 1; g >= 0 && !records.isEmpty(); --g)
             placeBand(m_l.groupFooters[g]);
@@ -317,6 +320,7 @@ private:
     bool m_pageHasDetail = false;
     bool m_groupActive = false;
     bool m_inHeader = false;
+    QSet<int> m_groupChanged;   // groups whose header printed since the last detail
 
     Value eval(const Expression& e)
     {
@@ -449,6 +453,10 @@ private:
                     throw LayoutError(QStringLiteral("打印条件“%1”不是逻辑值").arg(o.printWhen.source()));
                 l.skip = !w.toBool();
             }
+            // Printed only with the first detail of a new group (or of a page, when asked).
+            if (!l.skip && o.rec.printOnGroupChange > 0 && !m_groupChanged.contains(o.rec.printOnGroupChange)
+                && !(o.rec.printInFirstWholeBand && !m_pageHasDetail))
+                l.skip = true;
             if (!l.skip && (o.rec.kind == RecordKind::Field || o.rec.kind == RecordKind::Text)) {
                 const Value v = o.calc >= 0 ? m_acc[o.calc].result() : eval(o.expr);
                 const Formatted f = applyPicture(v, o.rec.format);

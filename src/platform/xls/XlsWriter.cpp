@@ -134,7 +134,7 @@ void write(const QString& path, const QStringList& header, const QList<QVariantL
     r.end();
     r.begin(kDimensions);
     r.put16(0);
-    r.put16(quint16(rowCount)); // last row + 1: 65536 wraps to 0 and is read as the full sheet
+    r.put16(quint16(rowCount)); // last row + 1
     r.put16(0);
     r.put16(quint16(cols));
     r.end();

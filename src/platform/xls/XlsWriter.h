@@ -11,9 +11,9 @@ class Database;
 
 namespace xls {
 
-// Limits of the format: row and column indexes of the cell records, and the
-// one-byte length of a text cell.
-constexpr int kMaxRows = 65536;
+// Limits of the format: worksheets of this generation hold 16384 rows (readers
+// refuse more), a column index is one byte, a text cell's length is one byte.
+constexpr int kMaxRows = 16384;
 constexpr int kMaxColumns = 256;
 constexpr int kMaxTextBytes = 255;
 

@@ -212,6 +212,20 @@ private Q_SLOTS:
                                                      QStringLiteral("B"), QStringLiteral("大"), QStringLiteral("6")}));
     }
 
+    void printedOnlyWhenItsGroupChanges()
+    {
+        Builder b;
+        b.band(BandType::GroupHeader, 0, QStringLiteral("g"));
+        b.band(BandType::Detail, 1500);
+        b.field(QStringLiteral("g")).printOnGroupChange = 1;
+        b.layout.records.last().printInFirstWholeBand = false;
+        b.field(QStringLiteral("n"));
+        b.band(BandType::GroupFooter, 0);
+        const Document doc = render(b.layout, rows({{QStringLiteral("A"), 1}, {QStringLiteral("A"), 2}, {QStringLiteral("B"), 3}}));
+        QCOMPARE(doc.pages[0].texts(), (QStringList {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"),
+                                                     QStringLiteral("B"), QStringLiteral("3")}));
+    }
+
     void stretchingFieldGrowsItsBandAndMovesFloatingObjects()
     {
         Builder b;

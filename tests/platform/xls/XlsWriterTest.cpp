@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::newRow("text of 256 bytes") << QStringList {QStringLiteral("a")} << 1 << QString(128, QChar(0x4E2D))
                                           << QStringLiteral("第2行第1列的文字超过255个字节，电子表格无法保存。");
         QTest::newRow("too many rows") << QStringList {QStringLiteral("a")} << xls::kMaxRows << QStringLiteral("x")
-                                      << QStringLiteral("共65537行，超过电子表格的65536行上限，无法保存。");
+                                      << QStringLiteral("共16385行，超过电子表格的16384行上限，无法保存。");
         QStringList wide;
         for (int i = 0; i <= xls::kMaxColumns; ++i)
             wide << QStringLiteral("f%1").arg(i);
@@ -154,6 +154,22 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.xls")});
+    }
+
+    void largestSheetIsKept()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("big.xls"));
+        QList<QVariantList> data;
+        for (int i = 1; i < xls::kMaxRows; ++i)
+            data << QVariantList {i};
+        xls::write(path, {QStringLiteral("n")}, data);
+        const QJsonObject book = readBack(path);
+        if (m_skip)
+            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+        const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
+        QCOMPARE(rows.size(), xls::kMaxRows);
+        QCOMPARE(rows.last().toArray()[0].toArray()[1].toDouble(), double(xls::kMaxRows - 1));
     }
 
     void textOfExactly255BytesIsKept()
