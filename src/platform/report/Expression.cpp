@@ -331,6 +331,19 @@ private:
                 n->qualifier = t.text;
                 n->name = peek().text;
                 ++m_pos;
+                if (isOp("(")) {
+                    ++m_pos;
+                    n->kind = Node::Kind::Call;
+                    n->op = n->name;
+                    if (!isOp(")")) {
+                        n->args << orExpr();
+                        while (isOp(",")) {
+                            ++m_pos;
+                            n->args << orExpr();
+                        }
+                    }
+                    expect(")");
+                }
             }
             return n;
         }
@@ -432,6 +445,14 @@ QString xbaseStr(const Decimal& d, int len, int dec)
 Value call(const Node& n, const Scope& scope)
 {
     const QString& f = n.op;
+    if (!n.qualifier.isEmpty()) {
+        QList<Value> args;
+        for (const auto& a : n.args)
+            args << eval(*a, scope);
+        if (auto v = scope.call(n.qualifier, f, args))
+            return *v;
+        throw ExprError(QStringLiteral("未知的方法 %1.%2").arg(n.qualifier, f));
+    }
     const auto argc = n.args.size();
     const auto need = [&](qsizetype lo, qsizetype hi) {
         if (argc < lo || argc > hi)

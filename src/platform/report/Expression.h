@@ -1,6 +1,7 @@
 #pragma once
 // The small expression language of report layouts: fields of the current row
-// (`dh`, `yprk.ypmc`), named globals (`rkdh`), report variables, `_pageno`,
+// (`dh`, `yprk.ypmc`), named globals (`rkdh`) and the properties and methods of
+// objects the program names (`loreport.title`), report variables, `_pageno`,
 // literals, + - * /, comparisons, and/or/not, and a few functions: iif,
 // alltrim/trim/ltrim/rtrim, dtoc, str, round, upper, lower, substr.
 // Nothing in it can run a command or reach a file.
@@ -58,6 +59,15 @@ class Scope {
 public:
     virtual ~Scope() = default;
     virtual std::optional<Value> lookup(const QString& qualifier, const QString& name) const = 0;
+    // A method of a named object the program has made reachable (`loreport.onentrydetail()`);
+    // nullopt: no such method.
+    virtual std::optional<Value> call(const QString& qualifier, const QString& name, const QList<Value>& args) const
+    {
+        Q_UNUSED(qualifier);
+        Q_UNUSED(name);
+        Q_UNUSED(args);
+        return std::nullopt;
+    }
 };
 
 struct Node;

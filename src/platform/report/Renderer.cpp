@@ -24,6 +24,7 @@ struct CBand {
     double top = 0;
     QList<CObject> objects;
     Expression group;
+    Expression onEntry, onExit;
     int groupNo = 0;
 };
 
@@ -166,7 +167,30 @@ public:
             return field(row, m_src.columns, m_src.places, name);
         if (!m_src.linesTable.isEmpty() && q == m_src.linesTable)
             return field(line, m_src.lineColumns, m_src.linePlaces, name);
+        if (auto it = m_src.globals.constFind(q); it != m_src.globals.constEnd() && it->typeId() == QMetaType::QVariantMap) {
+            const QVariantMap object = it->toMap();
+            if (auto p = object.constFind(name); p != object.constEnd())
+                return Value::fromVariant(*p);
+        }
         return std::nullopt;
+    }
+
+    std::optional<Value> call(const QString& q, const QString& name, const QList<Value>& args) const override
+    {
+        const auto it = m_src.methods.constFind(q + QLatin1Char('.') + name);
+        if (it == m_src.methods.constEnd())
+            return std::nullopt;
+        QVariantList plain;
+        for (const Value& a : args) {
+            switch (a.type()) {
+            case Value::Type::Null: plain << QVariant(); break;
+            case Value::Type::Bool: plain << a.toBool(); break;
+            case Value::Type::Number: plain << a.toNumber().toDouble(); break;
+            case Value::Type::Text: plain << a.toText(); break;
+            case Value::Type::Date: plain << a.toDate(); break;
+            }
+        }
+        return Value::fromVariant((*it)(plain));
     }
 
 private:
@@ -502,6 +526,8 @@ private:
         // A band taller than a whole page is placed all the same, clipped at the foot.
         if (!fits(height))
             newPage();
+        if (!band.onEntry.isEmpty())
+            eval(band.onEntry);
         m_page->bands.append({band.rec.bandType, band.groupNo, m_y, height});
         const double x0 = m_paper.left + m_l.page.leftMargin;
         for (int i = 0; i < laid.size(); ++i) {
@@ -556,6 +582,8 @@ private:
             m_page->items.append(it);
         }
         m_y += height;
+        if (!band.onExit.isEmpty())
+            eval(band.onExit);
         return height;
     }
 };
@@ -578,6 +606,8 @@ std::shared_ptr<const CompiledLayout> compile(const Layout& layout)
             b.top = r.top;
             if (r.bandType == BandType::GroupHeader)
                 b.group = parse(r.groupExpression, i, "分组表达式");
+            b.onEntry = parse(r.onEntry, i, "进入带区的表达式");
+            b.onExit = parse(r.onExit, i, "离开带区的表达式");
             bands << b;
             current = &bands.last();
         } else if (isObject(r.kind)) {

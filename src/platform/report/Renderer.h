@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -24,8 +25,11 @@ struct Source {
     QStringList lineColumns;
     QHash<QString, int> linePlaces;
     QList<QList<QVariantMap>> lines;
-    // Program globals the layout may name (lower-case keys), e.g. "rkdh".
+    // Program globals the layout may name (lower-case keys), e.g. "rkdh". A global
+    // holding a QVariantMap is an object: `name.property` reads its (lower-case) keys.
     QVariantMap globals;
+    // Methods of named objects, by "object.method" in lower case: `loreport.onentrydetail()`.
+    QHash<QString, std::function<QVariant(const QVariantList&)>> methods;
     // Folder that picture file names are taken relative to.
     QString pictureFolder;
 };

@@ -66,8 +66,19 @@ report::Document build(const ReportRequest& request, Database& db)
     } else {
         source = report::loadSource(db, *layout, request.table, request.where);
     }
-    for (auto it = request.globals.begin(); it != request.globals.end(); ++it)
-        source.globals.insert(it.key().toLower(), it.value());
+    for (auto it = request.globals.begin(); it != request.globals.end(); ++it) {
+        QVariant v = it.value();
+        if (v.typeId() == QMetaType::QVariantMap) {
+            QVariantMap lower;
+            const QVariantMap object = v.toMap();
+            for (auto p = object.begin(); p != object.end(); ++p)
+                lower.insert(p.key().toLower(), p.value());
+            v = lower;
+        }
+        source.globals.insert(it.key().toLower(), v);
+    }
+    for (auto it = request.methods.begin(); it != request.methods.end(); ++it)
+        source.methods.insert(it.key().toLower(), it.value());
     // Pictures named by a layout are looked for beside the program, in its folder only.
     source.pictureFolder = QFileInfo(layoutFolder()).absolutePath();
     return report::render(*layout, source);

@@ -18,6 +18,8 @@ struct ReportRequest {
     Predicate where;             // no condition: every row
     QVariantMap globals;         // names the layout may use, e.g. {"rkdh", "rk0000000001"}
     std::optional<QList<QVariantMap>> rows; // rows already taken (a grid's): used instead of the table
+    // Methods of objects named in globals, by "object.method" (see report::Source).
+    QHash<QString, std::function<QVariant(const QVariantList&)>> methods;
 };
 
 class ReportBackend {

@@ -76,6 +76,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown name") << "nosuch + 1" << false << QStringLiteral("未知的名字 nosuch");
         QTest::newRow("unknown function") << "shell('ls')" << false << QStringLiteral("未知的函数 shell");
+        QTest::newRow("unknown method") << "os.system('ls')" << false << QStringLiteral("未知的方法 os.system");
         QTest::newRow("macro substitution is no syntax") << "&rkdh" << true << QStringLiteral("第1个字符“&”无法识别");
         QTest::newRow("open string") << "'abc" << true << QStringLiteral("第1个字符起的文字没有结束引号");
         QTest::newRow("missing parenthesis") << "(1 + 2" << true << QStringLiteral("第7个字符处缺少“)”");

@@ -92,16 +92,21 @@ private Q_SLOTS:
         ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
         QFile f(fx.dir() + QStringLiteral("reports/grid.json"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"({"format":"clgl-report","version":1,"records":[{"kind":"page"},{"kind":"band","bandType":"detail","height":1000},
-                  {"kind":"field","expression":"MC + '/' + title","width":20000,"height":1000}]})");
+        f.write(R"J({"format":"clgl-report","version":1,"records":[{"kind":"page"},
+                  {"kind":"band","bandType":"detail","height":1000,"onEntry":"loReport.onEntryDetail()"},
+                  {"kind":"field","expression":"MC + '/' + title + loReport.Caption","width":20000,"height":1000}]})J");
         f.close();
         ReportRequest r;
         r.layout = QStringLiteral("grid");
         r.table = QStringLiteral("cur");
         r.rows = QList<QVariantMap> {{{QStringLiteral("mc"), QStringLiteral("甲")}}, {{QStringLiteral("mc"), QStringLiteral("乙")}}};
-        r.globals = {{QStringLiteral("Title"), QStringLiteral("表")}};
+        r.globals = {{QStringLiteral("Title"), QStringLiteral("表")},
+                     {QStringLiteral("loReport"), QVariantMap {{QStringLiteral("Caption"), QStringLiteral("一")}}}};
+        int entries = 0;
+        r.methods.insert(QStringLiteral("loReport.onEntryDetail"), [&](const QVariantList&) { ++entries; return QVariant(); });
         const report::Document doc = ReportService::build(r, fx.db());
-        QCOMPARE(doc.pages[0].texts(), (QStringList {QStringLiteral("甲/表"), QStringLiteral("乙/表")}));
+        QCOMPARE(doc.pages[0].texts(), (QStringList {QStringLiteral("甲/表一"), QStringLiteral("乙/表一")}));
+        QCOMPARE(entries, 2);
     }
 };
 
