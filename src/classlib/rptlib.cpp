@@ -1,11 +1,8 @@
 #include "classlib/rptlib.h"
-#include "platform/report/Painter.h"
+#include "platform/report/FontMeasure.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 #include <QDateTime>
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -25,27 +22,6 @@ constexpr double kCentimetre = 3937.00787401575;
 double roundHalfAway(double v)
 {
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
-// Fonts are measured as the screen shows them: 96 pixels to the inch.
-const QImage& screen()
-{
-    static const QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(3780);
-        i.setDotsPerMeterY(3780);
-        return i;
-    }();
-    return img;
-}
-
-QFont fontOf(const QString& name, double size)
-{
-    // Measured with the same fonts the reports are painted with.
-    report::installFontSubstitutes();
-    QFont f(name);
-    f.setPointSizeF(size);
-    return f;
 }
 
 QString quotedUnlessQuoted(const QString& s)
@@ -576,16 +552,15 @@ void itReportFile::createreportfile()
 double itReportFile::getvfactor(const itcustom* o) const
 {
     const bool own = o && !o->fontName().isEmpty() && o->fontSize() > 0;
-    const QFontMetrics m(fontOf(own ? o->fontName() : cfontname, own ? o->fontSize() : nfontsize), &screen());
-    return (m.height() + std::max(0, m.leading()) + 2) * kPixel;
+    const report::FontMetricsPx m = report::measureFont(own ? o->fontName() : cfontname, own ? o->fontSize() : nfontsize);
+    return (m.height + m.externalLeading + 2) * kPixel;
 }
 
 double itReportFile::gethfactor(const itcustom* o) const
 {
     // One column is half a Chinese character: a GBK byte.
     const bool own = o && !o->fontName().isEmpty() && o->fontSize() > 0;
-    const QFontMetricsF m(fontOf(own ? o->fontName() : cfontname, own ? o->fontSize() : nfontsize), &screen());
-    return m.horizontalAdvance(QChar(0x6C49)) / 2.0 * kPixel;
+    return report::textWidth(QString(QChar(0x6C49)), own ? o->fontName() : cfontname, own ? o->fontSize() : nfontsize) / 2.0 * kPixel;
 }
 
 double itReportFile::getvvalue(double v, const itcustom* o) const
