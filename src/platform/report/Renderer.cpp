@@ -505,22 +505,66 @@ private:
             }
             laid << l;
         }
+        // A blank object that may remove its line gives the line up when nothing else
+        // prints beside it; everything below moves up by the lines removed.
+        const auto blank = [&](int i) {
+            const RecordKind k = laid[i].obj->rec.kind;
+            return laid[i].obj->rec.removeLineIfBlank
+                && (laid[i].skip || ((k == RecordKind::Field || k == RecordKind::Text) && laid[i].lines.join(QString()).isEmpty()));
+        };
+        QList<std::pair<double, double>> removed;
+        for (int i = 0; i < laid.size(); ++i) {
+            if (!blank(i))
+                continue;
+            const double from = laid[i].obj->relTop, to = from + laid[i].obj->rec.height;
+            bool alone = true;
+            for (int j = 0; j < laid.size() && alone; ++j) {
+                const CObject& o = *laid[j].obj;
+                if (j != i && !laid[j].skip && !blank(j) && o.relTop < to - 0.5 && o.relTop + o.rec.height > from + 0.5)
+                    alone = false;
+            }
+            laid[i].skip = true;
+            if (alone)
+                removed.append({from, to});
+        }
+        std::sort(removed.begin(), removed.end());
+        QList<std::pair<double, double>> merged;
+        for (const auto& r : removed) {
+            if (!merged.isEmpty() && r.first <= merged.last().second)
+                merged.last().second = std::max(merged.last().second, r.second);
+            else
+                merged.append(r);
+        }
+        const auto liftAbove = [&](double top) {
+            double up = 0;
+            for (const auto& [from, to] : merged)
+                if (to <= top + 0.5)
+                    up += to - from;
+            return up;
+        };
+        double totalRemoved = 0;
+        for (const auto& [from, to] : merged)
+            totalRemoved += to - from;
+
         // Floating objects move down by the growth of the stretching objects above them.
         QList<double> shift(laid.size(), 0.0);
-        double height = band.rec.height;
+        for (int i = 0; i < laid.size(); ++i)
+            shift[i] = -liftAbove(laid[i].obj->relTop);
+        double height = std::max(0.0, band.rec.height - totalRemoved);
+        const double designHeight = height;
         for (int i = 0; i < laid.size(); ++i) {
             const CObject& o = *laid[i].obj;
             if (o.rec.position == Position::Floating) {
                 for (int j = 0; j < laid.size(); ++j) {
                     const CObject& s = *laid[j].obj;
                     if (j != i && !laid[j].skip && laid[j].height > s.rec.height && s.relTop + s.rec.height <= o.relTop + 0.5)
-                        shift[i] = std::max(shift[i], laid[j].height - s.rec.height + shift[j]);
+                        shift[i] = std::max(shift[i], laid[j].height - s.rec.height + shift[j] - liftAbove(o.relTop) + liftAbove(s.relTop));
                 }
             }
             if (!laid[i].skip)
                 height = std::max(height, o.relTop + shift[i] + laid[i].height);
         }
-        const double growth = height - band.rec.height;
+        const double growth = height - designHeight;
         if (measureOnly)
             return height;
         // A band taller than a whole page is placed all the same, clipped at the foot.

@@ -226,6 +226,30 @@ private Q_SLOTS:
                                                      QStringLiteral("B"), QStringLiteral("3")}));
     }
 
+    void blankLineIsRemovedWhenNothingElsePrintsOnIt()
+    {
+        Builder b;
+        b.band(BandType::Detail, 4500);
+        b.field(QStringLiteral("'上'"));
+        b.field(QStringLiteral("g"), 1500).removeLineIfBlank = true;
+        LayoutRecord& beside = b.field(QStringLiteral("iif(n > 1, '旁', '')"), 1500);
+        beside.left = 30000;
+        beside.removeLineIfBlank = true;
+        b.field(QStringLiteral("'下'"), 3000);
+        const Document doc = render(b.layout, rows({{QString(), 1}, {QString(), 2}, {QStringLiteral("有"), 1}}));
+        const Page& p = doc.pages[0];
+        QCOMPARE(p.bands.size(), 3);
+        // Both blank: the line goes and what is below moves up.
+        QCOMPARE(p.bands[0].height, 3000.0);
+        QCOMPARE(p.texts().mid(0, 2), (QStringList {QStringLiteral("上"), QStringLiteral("下")}));
+        QCOMPARE(p.items[1].rect.top() - p.items[0].rect.top(), 1500.0);
+        // Something else prints on the line: it stays.
+        QCOMPARE(p.bands[1].height, 4500.0);
+        QCOMPARE(p.bands[2].height, 4500.0);
+        QCOMPARE(p.texts().mid(2), (QStringList {QStringLiteral("上"), QStringLiteral("旁"), QStringLiteral("下"),
+                                                 QStringLiteral("上"), QStringLiteral("有"), QStringLiteral("下")}));
+    }
+
     void stretchingFieldGrowsItsBandAndMovesFloatingObjects()
     {
         Builder b;
