@@ -138,7 +138,7 @@ private Q_SLOTS:
             }
             QVERIFY(footerTop > 0);
             QVERIFY(lastDetailEnd <= footerTop + 0.5);
-            QCOMPARE(p.bands.last().type == BandType::PageFooter || p.bands.last().type == BandType::Summary, true);
+            QVERIFY(p.bands.last().type == BandType::PageFooter);
             // The page footer's sum restarts on each page: the amounts of this page's lines.
             Decimal pageSum;
             for (int n = 1; n <= 60; ++n) {
