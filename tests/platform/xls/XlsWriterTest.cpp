@@ -29,7 +29,11 @@ class XlsWriterTest : public QObject {
             return {};
         QProcess p;
         p.start(python(), {script, path});
-        if (!p.waitForFinished(30000))
+        if (!p.waitForStarted(10000)) {
+            m_skip = true; // no python3 at all
+            return {};
+        }
+        if (!p.waitForFinished(60000))
             return {};
         if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
             m_skip = true;
@@ -50,7 +54,7 @@ private Q_SLOTS:
                     {QString(), 0, QDate(2026, 12, 1), QStringLiteral("短")}});
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         QCOMPARE(book.value(QStringLiteral("biff")).toInt(), 20);
         const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
         QCOMPARE(rows.size(), 4);
@@ -86,7 +90,7 @@ private Q_SLOTS:
         xls::writeTable(fx.db(), QStringLiteral("cgtj"), path);
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
         QCOMPARE(rows.size(), 2);
         const QJsonArray names = rows[0].toArray();
@@ -109,7 +113,7 @@ private Q_SLOTS:
         xls::writeTable(fx.db(), QStringLiteral("bstj"), path);
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         QCOMPARE(book.value(QStringLiteral("rows")).toArray().size(), 1);
     }
 
@@ -166,7 +170,7 @@ private Q_SLOTS:
         xls::write(path, {QStringLiteral("n")}, data);
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
         QCOMPARE(rows.size(), xls::kMaxRows);
         QCOMPARE(rows.last().toArray()[0].toArray()[1].toDouble(), double(xls::kMaxRows - 1));
@@ -180,7 +184,7 @@ private Q_SLOTS:
         xls::write(path, {QStringLiteral("a")}, {{text}});
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         QCOMPARE(book.value(QStringLiteral("rows")).toArray()[1].toArray()[0].toArray()[1].toString(), text);
     }
 
@@ -192,7 +196,7 @@ private Q_SLOTS:
         xls::write(path, {QStringLiteral("b")}, {});
         const QJsonObject book = readBack(path);
         if (m_skip)
-            QSKIP("python3-xlrd is not installed (scripts/setup installs it)");
+            QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
         const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].toArray()[0].toArray()[1].toString(), QStringLiteral("b"));
