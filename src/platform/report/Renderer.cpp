@@ -292,9 +292,17 @@ public:
                 }
                 setCurrent(records[i]);
             }
+            // A group header is not left alone at the foot of a page: it goes over with its first line.
+            if (changed < groups && m_pageHasDetail) {
+                double needed = m_l.detail ? placeBand(*m_l.detail, true) : 0;
+                for (int g = changed; g < groups; ++g)
+                    needed += placeBand(m_l.groupHeaders[g], true);
+                if (!fits(needed))
+                    newPage();
+            }
             for (int g = changed; g < groups; ++g) {
                 const CBand& h = m_l.groupHeaders[g];
-                const bool fresh = m_pageHasDetail || m_groupActive;
+                const bool fresh = i > 0 && m_pageHasDetail;
                 if (h.rec.newPage && fresh) {
                     if (h.rec.resetPageNumber)
                         m_pageNo = 0;

@@ -194,6 +194,26 @@ private Q_SLOTS:
         QCOMPARE(doc.pages[1].texts(), (QStringList {QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("3")}));
     }
 
+    void groupHeaderGoesOverWithItsFirstLine()
+    {
+        Builder b;
+        b.band(BandType::GroupHeader, 3000, QStringLiteral("g"));
+        b.field(QStringLiteral("'组' + g"));
+        b.band(BandType::Detail, 10000);
+        b.field(QStringLiteral("n"));
+        b.band(BandType::GroupFooter, 0);
+        // A4 holds 108929 units between the margins: ten lines and one header leave 5929,
+        // room for a header but not for the header and its line.
+        QList<std::pair<QString, double>> data;
+        for (int i = 1; i <= 10; ++i)
+            data.append({QStringLiteral("A"), double(i)});
+        data.append({QStringLiteral("B"), 11});
+        const Document doc = render(b.layout, rows(data));
+        QCOMPARE(doc.pages.size(), 2);
+        QCOMPARE(doc.pages[0].texts().last(), QStringLiteral("10"));
+        QCOMPARE(doc.pages[1].texts(), (QStringList {QStringLiteral("组B"), QStringLiteral("11")}));
+    }
+
     void printWhenAndRepeatsAndVariables()
     {
         Builder b;
