@@ -2,7 +2,7 @@
 #include "app/AppState.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include <algorithm>
 

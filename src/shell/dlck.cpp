@@ -8,11 +8,11 @@
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
-#include "shell/Digest.h"
+#include "platform/ui/Pictures.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include "shell/Permissions.h"
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +61,7 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
     setTabOrder(m_pwd, m_signIn);
     setTabOrder(m_signIn, m_exit);
 
-    const QString picture = appState().programDir + QStringLiteral("pic/bg9.gif");
-    if (QFileInfo::exists(picture))
-        m_background.load(picture);
+    m_background = ui::loadPicture(QStringLiteral("pic/bg9.gif"));
 
     connect(m_signIn, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { signIn(); }); });
     connect(m_exit, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { exitProgram(); }); });

@@ -5,9 +5,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
-#include "shell/mainform.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,9 +72,9 @@ Qxsz::Qxsz(QWidget* parent)
     setObjectName(QStringLiteral("qxsz"));
     setWindowTitle(QStringLiteral("权限设置"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(shell::programIcon());
+    setWindowIcon(ui::programIcon());
     setModal(true);
-    shell::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
+    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
 
     auto* title = new QLabel(QStringLiteral("权限设置"), this);
     title->setObjectName(QStringLiteral("Label1"));
@@ -101,7 +101,7 @@ Qxsz::Qxsz(QWidget* parent)
     for (const Page& p : pages()) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("Page%1").arg(++pageNumber));
-        shell::setBackgroundPicture(page, QStringLiteral("pic/bg9.gif"));
+        ui::setBackgroundPicture(page, QStringLiteral("pic/bg9.gif"));
         auto* grid = new QGridLayout(page);
         grid->setContentsMargins(20, 16, 20, 16);
         grid->setHorizontalSpacing(28);

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/Lifecycle.h"
 #include "platform/ui/Messages.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/Permissions.h"
 #include "shell/dlck.h"
 #include "support/Fixture.h"

@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "platform/ui/Messages.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include "shell/ggmm.h"
 #include <QLabel>
