@@ -21,12 +21,10 @@
 #include <QScreen>
 
 Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
-    : QDialog(parent), m_signedIn(std::move(signedIn))
+    : WorkWindow(QStringLiteral("dlck"), QStringLiteral("用户登录窗口"), parent)
+    , m_signedIn(std::move(signedIn))
 {
-    setObjectName(QStringLiteral("dlck"));
-    setWindowTitle(QStringLiteral("用户登录窗口"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
     setFixedSize(420, 250);
 
     m_label1 = named<QLabel>(this, "Label1", QStringLiteral("操作用户名"));
@@ -63,16 +61,15 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
 
     m_background = ui::loadPicture(QStringLiteral("pic/bg9.gif"));
 
-    connect(m_signIn, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { signIn(); }); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { exitProgram(); }); });
-    connect(m_names, &QComboBox::activated, this,
-            [this](int index) { ErrorConvention::unguarded([this, index] { chooseName(index); }); });
+    on(m_signIn, &QPushButton::clicked, [this] { signIn(); });
+    on(m_exit, &QPushButton::clicked, [this] { exitProgram(); });
+    on(m_names, &QComboBox::activated, [this](int index) { chooseName(index); });
 
-    ErrorConvention::unguarded([this] { load(); });
+    runUnguarded([this] { loadNames(); });
     m_uid->setFocus();
 }
 
-void Dlck::load()
+void Dlck::loadNames()
 {
     m_initialPassword = data::initialPassword(appState().programDir);
     Database& db = Database::shared();
@@ -138,7 +135,7 @@ void Dlck::exitProgram()
 
 void Dlck::reject()
 {
-    ErrorConvention::unguarded([this] { exitProgram(); });
+    runUnguarded([this] { exitProgram(); });
 }
 
 void Dlck::chooseName(int index)
@@ -156,7 +153,7 @@ void Dlck::chooseName(int index)
 
 void Dlck::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    WorkWindow::showEvent(event);
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());
@@ -166,7 +163,7 @@ void Dlck::showEvent(QShowEvent* event)
 
 void Dlck::paintEvent(QPaintEvent* event)
 {
-    QDialog::paintEvent(event);
+    WorkWindow::paintEvent(event);
     QPainter painter(this);
     if (!m_background.isNull())
         painter.drawPixmap(rect(), m_background);
