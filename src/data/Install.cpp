@@ -123,6 +123,17 @@ void installProgramFolder(const QString& programDir, const QString& initialPassw
         QFile::remove(partial + QStringLiteral("-journal"));
         throw;
     }
+    // The repair source: the database as installed, beside the data folder.
+    const QString repairDir = dir.filePath(QStringLiteral("XF"));
+    const QString repairDb = QDir(repairDir).filePath(QFileInfo(dbFile).fileName());
+    if (!QFileInfo::exists(repairDb)) {
+        QFile::remove(repairDb + QStringLiteral(".part"));
+        if (!QDir().mkpath(repairDir) || !QFile::copy(partial, repairDb + QStringLiteral(".part"))
+            || !QFile::rename(repairDb + QStringLiteral(".part"), repairDb)) {
+            QFile::remove(partial);
+            throw DbError(QStringLiteral("无法创建修复文件 %1").arg(repairDb));
+        }
+    }
     if (!QFile::rename(partial, dbFile)) {
         QFile::remove(partial);
         throw DbError(QStringLiteral("无法创建数据库文件 %1").arg(dbFile));
