@@ -3,6 +3,7 @@
 #include "platform/ui/ReportService.h"
 #include "support/Fixture.h"
 #include "support/ModalHelper.h"
+#include "support/ModalScript.h"
 #include "support/TestRegistry.h"
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -58,12 +59,11 @@ private Q_SLOTS:
         }
         RecordingMessages msgs;
         // The real preview: a failure must not open the preview window at all.
-        bool opened = false;
-        testsupport::onNextModal([&](QWidget* w) { opened = true; w->close(); }, nullptr, 500);
+        testsupport::ModalScript noWindow(500);
         PreviewReportBackend real;
         QVERIFY(!real.preview(receipt(QStringLiteral("rk0000000001"), layout)));
         QTest::qWait(600);
-        QVERIFY(!opened);
+        QVERIFY(noWindow.verify());
         QCOMPARE(msgs.shown.size(), 1);
         QVERIFY2(msgs.shown[0].text.startsWith(QStringLiteral("报表“%1”无法预览：").arg(layout)), qPrintable(msgs.shown[0].text));
         QVERIFY2(msgs.shown[0].text.contains(reason), qPrintable(msgs.shown[0].text));
