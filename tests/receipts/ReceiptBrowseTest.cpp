@@ -6,6 +6,7 @@
 #include "app/WindowRegistry.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/jhln.h"
@@ -30,6 +31,16 @@ void threeReceipts(Database& db)
                      {{QStringLiteral("cgy"), QStringLiteral("赵")}, {QStringLiteral("rkck"), QStringLiteral("中药库")}});
     addReceiptHeader(db, QStringLiteral("rk0000000001"), QDate(2026, 3, 1), QStringLiteral("甲公司"), 100.5, 120);
     addReceiptHeader(db, QStringLiteral("rk0000000012"), QDate(2026, 3, 2), QStringLiteral("乙公司"), 20, 24);
+    for (const char* dh : {"rk0000000001", "rk0000000012", "rk0000000003"}) {
+        const QString n = QString::fromLatin1(dh).right(2);
+        db.insert(QStringLiteral("yprk"), {{QStringLiteral("dh"), QString::fromLatin1(dh)},
+                                           {QStringLiteral("ypbh"), QString(QStringLiteral("69000000000") + n)},
+                                           {QStringLiteral("ypmc"), QString(QStringLiteral("品名") + n)},
+                                           {QStringLiteral("ypsl"), 2}, {QStringLiteral("gjdj"), 1.5},
+                                           {QStringLiteral("cs"), QString(QStringLiteral("厂家") + n)},
+                                           {QStringLiteral("ypbm"), QString(QStringLiteral("别名") + n)},
+                                           {QStringLiteral("pzwh"), QString(QStringLiteral("准字") + n)}});
+    }
 }
 
 void clickCell(QTableView* grid, int row, int column)
@@ -172,10 +183,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");      // -1: number box left empty
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("listed");
-        QTest::newRow("rk") << "Command4" << 1 << kPrinted << 1;
-        QTest::newRow("rk1") << "Command1" << 2 << kPrinted << 1;
-        QTest::newRow("rk2") << "Command36" << 0 << kPrintedAgain << 1;
-        QTest::newRow("rk2, empty number") << "Command36" << -1 << kPrintedAgain << 0;
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("lineText"); // what the layout adds to a line
+        QTest::newRow("rk") << "Command4" << 1 << kPrinted << 1 << "rk" << "厂家01";
+        QTest::newRow("rk1") << "Command1" << 2 << kPrinted << 1 << "rk1" << "别名12";
+        QTest::newRow("rk2") << "Command36" << 0 << kPrintedAgain << 1 << "rk2" << "准字03";
+        QTest::newRow("rk2, empty number") << "Command36" << -1 << kPrintedAgain << 0 << "rk2" << "";
     }
     void printNarrowsToTheExactNumber()
     {
@@ -183,8 +196,13 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, message);
         QFETCH(int, listed);
+        QFETCH(QString, layout);
+        QFETCH(QString, lineText);
         ProgramFolderFixture fx;
         threeReceipts(fx.db());
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        RecordingReports reports;
+        reports.buildDocuments = true;
         receipts::Jhln w;
         w.show();
         auto* grid = child<QTableView>(&w, QStringLiteral("grdJhzb"));
@@ -202,6 +220,23 @@ private Q_SLOTS:
         QCOMPARE(shownRows(grid), listed);
         if (listed)
             QCOMPARE(cell(grid, 0, 0), number);
+
+        QCOMPARE(reports.requests.size(), 1);
+        QCOMPARE(reports.requests[0].layout, layout);
+        QCOMPARE(reports.requests[0].table, QStringLiteral("jhzb"));
+        QCOMPARE(reports.requests[0].globals.value(QStringLiteral("rkdh")).toString(), number);
+        QCOMPARE(reports.documents.size(), 1);
+        QStringList printed;
+        for (const report::Page& page : reports.documents[0].pages)
+            printed << page.texts();
+        if (listed) {
+            QVERIFY2(printed.contains(number), qPrintable(printed.join(u'|')));
+            QVERIFY2(printed.contains(lineText), qPrintable(printed.join(u'|')));
+        }
+        for (const QString& other : {QStringLiteral("rk0000000001"), QStringLiteral("rk0000000012"), QStringLiteral("rk0000000003")})
+            if (other != number)
+                QVERIFY(!printed.contains(other));
+        ReportService::setLayoutFolder(QString());
     }
 
     // "rk000000000" begins rk0000000001 and rk0000000003 but is neither.
@@ -216,6 +251,7 @@ private Q_SLOTS:
         w.model()->refresh();
         clickCell(grid, 2, 0);
         RecordingMessages rec;
+        RecordingReports reports;
         child<QPushButton>(&w, QStringLiteral("Command4"))->click();
         QCOMPARE(exchange().text(QStringLiteral("rkdh")), QStringLiteral("rk000000000"));
         QCOMPARE(columnOf(grid, 0), QStringList {QStringLiteral(" rk000000000")});
@@ -233,6 +269,7 @@ private Q_SLOTS:
         auto* rk2 = child<QPushButton>(&w, QStringLiteral("Command36"));
         auto* rk = child<QPushButton>(&w, QStringLiteral("Command4"));
         RecordingMessages rec;
+        RecordingReports reports;
         rk2->setFocus();
         rk2->click();
         QCOMPARE(shownRows(grid), 0);
@@ -252,6 +289,7 @@ private Q_SLOTS:
         receipts::Jhln w;
         w.show();
         RecordingMessages rec;
+        RecordingReports reports;
         child<QPushButton>(&w, QStringLiteral("Command36"))->click();
         QVERIFY(SharedFilters::instance().has(QStringLiteral("jhzb")));
         w.close();

@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -129,7 +130,12 @@ void BrowseWindow::print(const BrowseSpec::Print& p)
 
 void BrowseWindow::preview(const BrowsePreview& what)
 {
-    Q_UNUSED(what);
+    ReportRequest request;
+    request.layout = what.layout;
+    request.table = what.table;
+    request.where = what.where;
+    request.globals = what.globals;
+    ReportService::preview(request);
 }
 
 void BrowseWindow::clearFilter()
