@@ -2,6 +2,8 @@
 #include "app/WindowRegistry.h"
 #include "receipts/jhln.h"
 #include "receipts/jhmx.h"
+#include "receipts/rkbb.h"
+#include "receipts/ypcg.h"
 #include "receipts/供商付款.h"
 #include "receipts/供商往来.h"
 
@@ -21,6 +23,8 @@ void registerReceiptSatellites()
     add<Gswl>();
     add<Jhln>();
     add<Jhmx>();
+    add<Ypcg>();
+    add<Rkbb>();
 }
 
 }

@@ -2,7 +2,13 @@
 // Shared by the tests of the windows around the receipt: controls by name,
 // fixture rows, grid cells.
 #include "platform/db/Database.h"
+#include "platform/text/Text.h"
 #include <QAbstractItemView>
+#include <QFile>
+#include <QMap>
+#include <QPair>
+#include <QtEndian>
+#include <cstring>
 #include <QDate>
 #include <QVariantMap>
 #include <QWidget>
@@ -67,6 +73,42 @@ inline QStringList headersOf(QAbstractItemView* grid)
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         out << grid->model()->headerData(c, Qt::Horizontal).toString();
     return out;
+}
+
+// The cells of a BIFF2 worksheet: LABEL as GBK text, NUMBER as double.
+using SheetCells = QMap<QPair<int, int>, QVariant>;
+inline SheetCells readSheet(const QString& path, int* rowCount = nullptr)
+{
+    QFile f(path);
+    SheetCells cells;
+    int rows = 0;
+    if (!f.open(QIODevice::ReadOnly))
+        return cells;
+    const QByteArray b = f.readAll();
+    int at = 0;
+    while (at + 4 <= b.size()) {
+        const quint16 type = qFromLittleEndian<quint16>(b.constData() + at);
+        const quint16 len = qFromLittleEndian<quint16>(b.constData() + at + 2);
+        const char* body = b.constData() + at + 4;
+        if (type == 0x0000 && len >= 8) // DIMENSIONS: first row, last row + 1, ...
+            rows = qFromLittleEndian<quint16>(body + 2);
+        if ((type == 0x0004 || type == 0x0003) && len >= 7) {
+            const int row = qFromLittleEndian<quint16>(body);
+            const int col = qFromLittleEndian<quint16>(body + 2);
+            if (type == 0x0004) {
+                const int n = quint8(body[7]);
+                cells.insert({row, col}, text::fromGbk(QByteArray(body + 8, n)));
+            } else {
+                double d;
+                std::memcpy(&d, body + 7, sizeof d);
+                cells.insert({row, col}, d);
+            }
+        }
+        at += 4 + len;
+    }
+    if (rowCount)
+        *rowCount = rows;
+    return cells;
 }
 
 }
