@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace receipts {
 
@@ -101,7 +102,9 @@ void Ypcg::previewShort()
     request.layout = QStringLiteral("ypcgd");
     request.table = kGoods;
     request.where = isShort();
-    ReportService::preview(request);
+    // The report service has said why; the button's error handler takes it from there.
+    if (!ReportService::preview(request))
+        throw std::runtime_error("report layout could not be shown");
 }
 
 const QStringList& Ypcg::exportFields()

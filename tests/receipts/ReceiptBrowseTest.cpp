@@ -5,6 +5,7 @@
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
 #include "platform/db/SharedFilters.h"
+#include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace rsattest;
@@ -280,6 +282,27 @@ private Q_SLOTS:
         grid->setFocus();
         QCOMPARE(shownRows(grid), 3);
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("jhzb")));
+    }
+
+    void missingLayoutEndsTheProgramWithoutSayingPrinted()
+    {
+        ProgramFolderFixture fx;
+        threeReceipts(fx.db());
+        QTemporaryDir empty;
+        ReportService::setLayoutFolder(empty.path());
+        int ends = 0;
+        ErrorConvention::setFatalHook([&ends] { ++ends; });
+        receipts::Jhln w;
+        w.show();
+        RecordingMessages rec;
+        child<QPushButton>(&w, QStringLiteral("Command1"))->click();
+        ReportService::setLayoutFolder(QString());
+        ErrorConvention::setFatalHook(nullptr);
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[1].text, QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口"));
+        QVERIFY(!rec.texts().contains(kPrinted));
+        QCOMPARE(ends, 1);
+        QVERIFY(!w.isVisible());
     }
 
     void closingClearsThePrintFilter()

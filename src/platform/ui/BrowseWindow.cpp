@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
     : WorkWindow(spec.code, spec.caption, parent)
@@ -124,18 +125,23 @@ void BrowseWindow::print(const BrowseSpec::Print& p)
     QVariantMap globals;
     if (!m_spec.printVariable.isEmpty())
         globals.insert(m_spec.printVariable, number);
-    preview({p.layout, m_spec.table, where, globals});
+    if (!preview({p.layout, m_spec.table, where, globals})) {
+        // The preview said why; "printed" would report a failure as success.
+        if (m_spec.printsGuarded)
+            throw std::runtime_error("report layout could not be shown");
+        return;
+    }
     Messages::hint(p.message);
 }
 
-void BrowseWindow::preview(const BrowsePreview& what)
+bool BrowseWindow::preview(const BrowsePreview& what)
 {
     ReportRequest request;
     request.layout = what.layout;
     request.table = what.table;
     request.where = what.where;
     request.globals = what.globals;
-    ReportService::preview(request);
+    return ReportService::preview(request);
 }
 
 void BrowseWindow::clearFilter()

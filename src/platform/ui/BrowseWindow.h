@@ -36,7 +36,9 @@ struct BrowseSpec {
     QList<Print> prints;
     bool printNarrowsTable = false;  // the grid shows only the printed number while printing
     bool clearFilterOnClose = false;
-    bool printsGuarded = false;      // the print buttons carry the window error handler
+    // The print buttons carry the window error handler: a layout that cannot be
+    // shown ends the program; otherwise such a print just ends.
+    bool printsGuarded = false;
     // The number being printed, handed to the layout under printVariable and to setPrintNumber.
     QString printVariable;
     std::function<void(const QString& number)> setPrintNumber;
@@ -82,7 +84,8 @@ private:
     void doubleClicked(const QModelIndex& index);
     void print(const BrowseSpec::Print& p);
     void clearFilter();
-    static void preview(const BrowsePreview& what);
+    // False when the layout could not be shown (the report service said why).
+    static bool preview(const BrowsePreview& what);
 
     BrowseSpec m_spec;
     QLineEdit* m_number = nullptr; // Text1
