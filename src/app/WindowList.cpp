@@ -1,9 +1,11 @@
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
+#include "receipts/ReceiptWindows.h"
 #include "shell/ShellWindows.h"
 
 void registerAllWindows()
 {
     shell::registerShellWindows();
     catalogue::registerCatalogueWindows();
+    receipts::registerReceiptWindows();
 }
