@@ -203,10 +203,10 @@ void Cgrk::build()
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(1);
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
-                                            {QStringLiteral("spec"), 80},  {QStringLiteral("unit"), 44},
-                                            {QStringLiteral("quantity"), 78}, {QStringLiteral("price"), 70},
-                                            {QStringLiteral("amount"), 84}, {QStringLiteral("alias"), 108},
-                                            {QStringLiteral("maker"), 128}};
+                                            {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
+                                            {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
+                                            {QStringLiteral("amount"), 108}, {QStringLiteral("alias"), 132},
+                                            {QStringLiteral("maker"), 130}};
     const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
                                 QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
                                 QStringLiteral("金  额"),       QStringLiteral("别名"),    QStringLiteral("生产厂家")};
@@ -266,7 +266,7 @@ void Cgrk::build()
     for (QLineEdit* t : {m_screenTotal, m_docTotal}) {
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
-        t->setFixedWidth(110);
+        t->setFixedWidth(140);
     }
     m_saleTotal = named<QLineEdit>(this, "Text186");
     m_saleTotal->setVisible(false);
