@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueWindows.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/bgwh.h"
 #include "catalogue/cs.h"
 #include "catalogue/csypk.h"
 #include "catalogue/dw.h"
@@ -7,6 +8,7 @@
 #include "catalogue/kc.h"
 #include "catalogue/xl.h"
 #include "catalogue/yg.h"
+#include "catalogue/ygsp.h"
 #include "catalogue/yh.h"
 #include "catalogue/yk.h"
 #include "catalogue/zl.h"
@@ -39,6 +41,8 @@ void registerCatalogueWindows()
     add<Csypk>("csypk");
     add<Lrgs>("录入供商");
     add<Gsxx>("供商信息");
+    add<Bgwh>("bgwh");
+    add<Ygsp>("ygsp");
 }
 
 }
