@@ -12,6 +12,7 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
 #include "receipts/ReceiptGoods.h"
 #include <QDateEdit>
 #include <QEvent>
@@ -756,14 +757,19 @@ void Cgrk::print()
     exchange().declare({"rkdh"});
     exchange().setText(QStringLiteral("rkdh"), rkdh);
     SharedFilters::instance().set(QStringLiteral("jhzb"), Predicate::raw(QStringLiteral("trim(dh, ' ') = ?"), {rkdh}));
-    previewReceipt(rkdh);
-    hint(kPrinted);
+    // A preview that could not be shown has said why; it is not reported as printed.
+    if (previewReceipt(rkdh))
+        hint(kPrinted);
 }
 
-// The one place that shows the receipt's report.
-void Cgrk::previewReceipt(const QString& number)
+bool Cgrk::previewReceipt(const QString& number)
 {
-    Q_UNUSED(number);
+    ReportRequest r;
+    r.layout = QStringLiteral("rk");
+    r.table = QStringLiteral("jhzb");
+    r.where = Predicate::raw(QStringLiteral("trim(dh, ' ') = ?"), {number});
+    r.globals = {{QStringLiteral("rkdh"), number}};
+    return ReportService::preview(r);
 }
 
 }

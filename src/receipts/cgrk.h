@@ -68,7 +68,7 @@ private:
 
     void save();
     void print();
-    void previewReceipt(const QString& number);
+    bool previewReceipt(const QString& number);
     void clearFilters();
 
     ReceiptPosting m_posting;

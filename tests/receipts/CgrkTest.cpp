@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
 #include <QLabel>
 #include <QSpinBox>
 #include <QTableView>
@@ -332,7 +333,21 @@ private Q_SLOTS:
 
         // Printing.
         rec.clear();
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        RecordingReports reports;
+        reports.buildDocuments = true;
         QTest::mouseClick(w.command(2), Qt::LeftButton);
+        ReportService::setLayoutFolder(QString());
+        QCOMPARE(reports.requests.size(), 1);
+        QCOMPARE(reports.requests.first().layout, QStringLiteral("rk"));
+        QCOMPARE(reports.requests.first().table, QStringLiteral("jhzb"));
+        QCOMPARE(reports.requests.first().globals.value(QStringLiteral("rkdh")).toString(), w.w.number());
+        QCOMPARE(reports.documents.size(), 1);
+        QStringList printed;
+        for (const auto& page : reports.documents.first().pages)
+            printed << page.texts();
+        QVERIFY2(printed.join(QLatin1Char('|')).contains(w.w.number()), qPrintable(printed.join(QLatin1Char('|'))));
+        QVERIFY(printed.join(QLatin1Char('|')).contains(QStringLiteral("丁香")));
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。")});
         QCOMPARE(exchange().text(QStringLiteral("rkdh")), w.w.number());
         QVERIFY(SharedFilters::instance().has(QStringLiteral("jhzb")));
