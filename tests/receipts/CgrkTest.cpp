@@ -581,6 +581,43 @@ private Q_SLOTS:
         QCOMPARE(standIns.xypOpened, 2);
     }
 
+    void numbersUsedUp()
+    {
+        ProgramFolderFixture fx;
+        catalogue(fx.db());
+        fx.db().insert(QStringLiteral("jhzb"), {{QStringLiteral("dh"), QStringLiteral("rk9999999999")}});
+        RecordingMessages rec;
+        Window w;
+        QCOMPARE(rec.texts(), QStringList {QString::fromUtf8(data::kNumbersUsedUp)});
+        QVERIFY(w.text(2)->text().isEmpty());
+        QVERIFY(!w.command(1)->isEnabled());
+    }
+
+    void lastSupplierChoiceCounts()
+    {
+        ProgramFolderFixture fx;
+        catalogue(fx.db());
+        Window w;
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        choose(&w.w, "Combo21", QStringLiteral("000002"));
+        QCOMPARE(w.text(249)->text(), QStringLiteral("乙供商"));
+        QCOMPARE(w.text(250)->text(), QStringLiteral("7.00"));
+    }
+
+    void closingLiftsThePinyinFilter()
+    {
+        ProgramFolderFixture fx;
+        catalogue(fx.db());
+        {
+            Window w;
+            w.header();
+            testsupport::typeText(w.text(6), QStringLiteral("D"));
+            QVERIFY(SharedFilters::instance().has(QStringLiteral("ypb")));
+            w.w.reject();
+        }
+        QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
+    }
+
     void paymentTakesTwoPlaces()
     {
         ProgramFolderFixture fx;
