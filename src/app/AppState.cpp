@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/ExchangeVariables.h"
 
 void AppState::resetForStart(const QString& programFolder)
 {
@@ -10,6 +11,7 @@ void AppState::resetForStart(const QString& programFolder)
     signedInRecno = -1;
     g_dom.fill(0);
     shutdownHandler = ShutdownHandler::None;
+    exchange().clearAll();
 }
 
 AppState& appState()

@@ -1,17 +1,80 @@
 #pragma once
 // The program's one database file (ykdata/cykdata.db). Every window works on the
 // same connection; other copies of the program may use the same file at once.
+//
+// In short:
+//   Database db;                      a scratch connection with a fresh name;
+//   Database::shared()                the program's connection ("main"). A name in use is refused.
+//   exec(sql, binds)                  a statement without rows (writes, DDL); returns rows changed
+//   scalar / rows / select / each     reads; rows() builds maps (small reads only), select() a
+//                                     flat table, each() streams Row by Row for large reads
+//   insert / update / remove          through the schema's normalising
+//   updateOne / removeOne             the same, DbError unless exactly one row changed
+//   addTo(table, recno, field, Δ)     field = field + Δ computed in SQL, exact, rounded half away
+//                                     from zero to the field's decimals, DbError when it does not fit
+//   BulkAppender(db, table)           many inserts through one prepared statement
+//   Transaction tx(db); …; tx.commit();
+// Every statement is prepared once per connection and kept; each use is finished before
+// the call returns, so no read lock outlives a call and no cursor crosses the event loop.
+// Inside a transaction any DbError marks it rollback-only (its commit throws and saves
+// nothing); when SQLite itself ended the transaction after an error, every later
+// statement throws until the outermost level has ended.
 #include "platform/db/DbError.h"
+#include "platform/db/Predicate.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class Decimal;
+struct TableDef;
+
+// One row of a streamed read; valid only inside the callback.
+class Row {
+public:
+    int size() const { return int(m_names.size()); }
+    QVariant value(int column) const { return m_query.value(column); }
+    QVariant value(const QString& name) const; // null when the result has no such column
+    QString text(int column) const { return m_query.value(column).toString(); }
+    const QStringList& columns() const { return m_names; }
+    QVariantMap toMap() const;
+
+private:
+    friend class Database;
+    Row(const QSqlQuery& q, const QStringList& names) : m_query(q), m_names(names) {}
+    const QSqlQuery& m_query;
+    const QStringList& m_names;
+};
+
+// A read result as one flat block of values: no map per row.
+class ResultRows {
+public:
+    int size() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / m_columns.size()); }
+    bool isEmpty() const { return m_cells.isEmpty(); }
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columns() const { return m_columns; }
+    int column(const QString& name) const { return int(m_columns.indexOf(name)); }
+    const QVariant& at(int row, int column) const { return m_cells.at(qsizetype(row) * m_columns.size() + column); }
+    QVariant at(int row, const QString& name) const;
+
+private:
+    friend class Database;
+    QStringList m_columns;
+    QVariantList m_cells;
+};
 
 class Database {
 public:
-    explicit Database(const QString& connectionName = QStringLiteral("main"));
+    // A connection of its own under a fresh name.
+    Database();
+    // Under the given name; DbError when the name is in use or is the shared "main".
+    explicit Database(const QString& connectionName);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -27,19 +90,36 @@ public:
     void close();
     bool isOpen() const;
     QString filePath() const { return m_file; }
+    QString connectionName() const { return m_connection; }
     QSqlDatabase handle() const;
 
     // Statements always take bound values (positional '?'). Throw DbError.
-    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // A statement without rows to read; returns the rows it changed.
+    int exec(const QString& sql, const QVariantList& binds = {});
+    // The first column of the first row; null when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
-    // All rows as maps of field name to value, in the order of the result.
+    // All rows as maps of field name to value, in the order of the result. Small reads only.
     QList<QVariantMap> rows(const QString& sql, const QVariantList& binds = {});
+    // All rows as one flat table.
+    ResultRows select(const QString& sql, const QVariantList& binds = {});
+    // Calls fn for each row; the statement is finished before each() returns,
+    // also when fn throws. fn must not wait for the user.
+    void each(const QString& sql, const QVariantList& binds, const std::function<void(const Row&)>& fn);
 
     // Writes through the schema: each value is normalised for its field; fields
     // left out take their defaults. insert returns the new row's recno.
     qint64 insert(const QString& table, const QVariantMap& values);
     int update(const QString& table, qint64 recno, const QVariantMap& values);
     int remove(const QString& table, qint64 recno);
+    // As update/remove, but DbError unless exactly that one row changed.
+    void updateOne(const QString& table, qint64 recno, const QVariantMap& values);
+    void removeOne(const QString& table, qint64 recno);
+    // field = field + delta in one statement, exact in decimal, rounded half away
+    // from zero to the field's decimals. A result that does not fit the field's
+    // width throws (kind Value) and changes nothing; so does a missing row.
+    void addTo(const QString& table, qint64 recno, const QString& field, const Decimal& delta);
+    // The same for every row the condition selects; all rows or none. Returns the rows changed.
+    int addWhere(const QString& table, const Predicate& where, const QString& field, const Decimal& delta);
 
     // Pack and reindex.
     void vacuum();
@@ -49,15 +129,37 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
+    // A statement inside the running transaction failed: it can only roll back.
+    bool rollbackOnly() const { return m_rollbackOnly; }
+
+    // Kept prepared statements (for tests).
+    int cachedStatements() const { return int(m_cache.size()); }
 
 private:
+    struct Statement;
+    class Use;
     QString m_connection;
     QString m_file;
     int m_txDepth = 0;
-    bool m_rollbackOnly = false; // an inner level rolled back: the outermost commit must not
+    bool m_rollbackOnly = false; // an inner level rolled back or a statement failed
+    bool m_ended = false;        // SQLite ended the transaction itself after an error
+    DbError::Kind m_endedKind = DbError::Kind::Other;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+
+    struct SharedTag {};
+    Database(const QString& connectionName, SharedTag);
     void openFile(const QString& file);
     void rawRollback();
+    void clearCache();
+    void endOfTransaction();
+    // Records a failure inside a transaction; the caller rethrows.
+    void noteFailure(const DbError& e);
+    void checkUsable(const QString& sql) const;
+    bool sqliteEndedTransaction();
+    template <class F>
+    auto guarded(F&& f) -> decltype(f());
     friend class Transaction;
+    friend class BulkAppender;
 };
 
 // All of it or none of it: rolls back unless commit() was called.
@@ -73,4 +175,28 @@ private:
     Database& m_db;
     bool m_done = false;
     bool m_outer = false;
+};
+
+// Appends rows to one table through one prepared statement; every value goes
+// through the schema's normalising. Best inside a Transaction.
+class BulkAppender {
+public:
+    BulkAppender(Database& db, const QString& table);
+    ~BulkAppender();
+    BulkAppender(const BulkAppender&) = delete;
+    BulkAppender& operator=(const BulkAppender&) = delete;
+
+    // Values in the table's field order; missing trailing values take their defaults.
+    void append(const QVariantList& values);
+    // Values by field name; fields left out take their defaults.
+    void append(const QVariantMap& values);
+    qint64 appended() const { return m_count; }
+
+private:
+    void run();
+    Database& m_db;
+    const TableDef& m_def;
+    QSqlQuery m_query;
+    QString m_sql;
+    qint64 m_count = 0;
 };

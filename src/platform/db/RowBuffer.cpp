@@ -1,9 +1,21 @@
 #include "platform/db/RowBuffer.h"
 #include "platform/db/Schema.h"
 
-RowBuffer::RowBuffer(Database& db, const QString& table)
+RowBuffer::RowBuffer(Database& db, const QString& table, const QStringList& watched)
     : m_db(db)
     , m_table(table)
+{
+    const TableDef& t = schema::get(table);
+    for (const QString& f : watched) {
+        if (!t.field(f))
+            throw DbError(QStringLiteral("表 %1 没有字段 %2").arg(t.name, f));
+        if (!m_watched.contains(f))
+            m_watched << f;
+    }
+}
+
+RowBuffer::RowBuffer(Database& db, const QString& table)
+    : RowBuffer(db, table, schema::get(table).fieldNames())
 {
 }
 
@@ -53,16 +65,29 @@ bool RowBuffer::commit()
         binds << it.value();
     }
     binds << m_recno;
-    // The row is changed only if it still holds every value this buffer read.
-    for (auto it = m_original.cbegin(); it != m_original.cend(); ++it) {
-        same << schema::quoted(it.key()) + QStringLiteral(" IS ?");
-        binds << it.value();
+    // The row is changed only if every watched field still holds the value read.
+    // Text compares with NULL read as empty, numbers with NULL read as 0.
+    QStringList checked = m_watched;
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+        if (!checked.contains(it.key()))
+            checked << it.key();
+    for (const QString& name : checked) {
+        const FieldDef& f = *t.field(name);
+        const QVariant old = m_original.value(name);
+        const bool numeric = f.type == FieldType::N || f.type == FieldType::L || f.type == FieldType::I;
+        if (numeric) {
+            same << QStringLiteral("coalesce(%1, 0) = ?").arg(schema::quoted(name));
+            binds << (old.isNull() ? QVariant(0) : old);
+        } else {
+            same << QStringLiteral("coalesce(%1, '') = ?").arg(schema::quoted(name));
+            const QString s = old.toString();
+            binds << (s.isNull() ? QStringLiteral("") : s);
+        }
     }
     QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"recno\"=?").arg(schema::quoted(t.name), sets.join(QLatin1Char(',')));
     if (!same.isEmpty())
         sql += QStringLiteral(" AND ") + same.join(QStringLiteral(" AND "));
-    QSqlQuery q = m_db.exec(sql, binds);
-    if (q.numRowsAffected() != 1)
+    if (m_db.exec(sql, binds) != 1)
         return false;
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
         m_original.insert(it.key(), it.value());

@@ -48,6 +48,24 @@ int gbkBound(const QString& s)
     return n;
 }
 
+// What is stored is what the exchange files can write: text GBK cannot hold is refused.
+void refuseOutsideGbk(const FieldDef& f, const QString& s)
+{
+    if (text::gbkCanHold(s))
+        return;
+    QString bad;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype len = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const QString ch = s.mid(i, len);
+        if (!text::gbkCanHold(ch)) {
+            bad = ch;
+            break;
+        }
+        i += len;
+    }
+    throw DbError(QStringLiteral("字段 %1 含有无法保存的字符“%2”").arg(f.name, bad), {}, DbError::Kind::Value);
+}
+
 bool isIntegral(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -77,7 +95,7 @@ double numberOf(const FieldDef& f, const QVariant& value)
         d = QLocale::c().toDouble(s, &ok);
     }
     if (!ok || !std::isfinite(d))
-        throw DbError(QStringLiteral("字段 %1 不是数值：%2").arg(f.name, value.toString()));
+        throw DbError(QStringLiteral("字段 %1 不是数值：%2").arg(f.name, value.toString()), {}, DbError::Kind::Value);
     return d;
 }
 
@@ -85,7 +103,8 @@ QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
 {
     const auto tooWide = [&](const QString& shown) {
         return DbError(QStringLiteral("数值 %1 超出字段 %2 的宽度 N(%3,%4)")
-                           .arg(shown, f.name).arg(f.width).arg(f.decimals));
+                           .arg(shown, f.name).arg(f.width).arg(f.decimals),
+                       {}, DbError::Kind::Value);
     };
     if (f.decimals == 0) {
         qlonglong n = 0;
@@ -119,7 +138,7 @@ QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
 QString isoDate(const FieldDef& f, const QDate& d)
 {
     if (d.year() < 1 || d.year() > 9999)
-        throw DbError(QStringLiteral("字段 %1 的日期超出范围：%2").arg(f.name, d.toString()));
+        throw DbError(QStringLiteral("字段 %1 的日期超出范围：%2").arg(f.name, d.toString()), {}, DbError::Kind::Value);
     char buf[10];
     const auto put = [&](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
@@ -152,7 +171,7 @@ QVariant normaliseDate(const FieldDef& f, const QVariant& value)
         if (!d.isValid())
             d = text::parseDate(s);
         if (!d.isValid())
-            throw DbError(QStringLiteral("字段 %1 不是日期：%2").arg(f.name, s));
+            throw DbError(QStringLiteral("字段 %1 不是日期：%2").arg(f.name, s), {}, DbError::Kind::Value);
     }
     return isoDate(f, d);
 }
@@ -170,7 +189,7 @@ QVariant normaliseLogical(const FieldDef& f, const QVariant& value)
     if (s == QLatin1String("0") || s == QLatin1String("F") || s == QLatin1String(".F.")
         || s == QLatin1String("N") || s == QLatin1String("FALSE") || s.isEmpty())
         return 0;
-    throw DbError(QStringLiteral("字段 %1 不是逻辑值：%2").arg(f.name, value.toString()));
+    throw DbError(QStringLiteral("字段 %1 不是逻辑值：%2").arg(f.name, value.toString()), {}, DbError::Kind::Value);
 }
 
 QVariant normaliseInteger(const FieldDef& f, const QVariant& value)
@@ -179,7 +198,7 @@ QVariant normaliseInteger(const FieldDef& f, const QVariant& value)
         return value.toLongLong();
     const double d = numberOf(f, value);
     if (d != std::trunc(d) || std::fabs(d) >= 9.2e18)
-        throw DbError(QStringLiteral("字段 %1 不是整数：%2").arg(f.name, value.toString()));
+        throw DbError(QStringLiteral("字段 %1 不是整数：%2").arg(f.name, value.toString()), {}, DbError::Kind::Value);
     return qlonglong(d);
 }
 
@@ -275,6 +294,7 @@ QVariant normalise(const FieldDef& f, const QVariant& value)
     switch (f.type) {
     case FieldType::C: {
         const QString s = text::trimRight(value.toString());
+        refuseOutsideGbk(f, s);
         if (gbkBound(s) <= f.width)
             return nonNull(s);
         // Cut, then drop the blanks the cut may have exposed.
@@ -292,8 +312,11 @@ QVariant normalise(const FieldDef& f, const QVariant& value)
         if (value.typeId() == QMetaType::QDateTime)
             return nonNull(value.toDateTime().toString(Qt::ISODate));
         return nonNull(value.toString());
-    case FieldType::M:
-        return nonNull(value.toString());
+    case FieldType::M: {
+        const QString s = value.toString();
+        refuseOutsideGbk(f, s);
+        return nonNull(s);
+    }
     }
     return value;
 }

@@ -29,6 +29,7 @@ public:
 
     // Half away from zero at `places` (0..kPlaces).
     Decimal rounded(int places) const;
+    Decimal abs() const;
 
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
@@ -45,6 +46,9 @@ public:
     bool isNegative() const { return m_units < 0; }
     auto operator<=>(const Decimal&) const = default;
     bool operator==(const Decimal&) const = default;
+
+    // Every operation, and fromString/fromDouble, throws std::overflow_error when
+    // the magnitude reaches 10^24 (or a double is not finite).
 
     // Units of 10^-kPlaces.
     __int128 raw() const { return m_units; }

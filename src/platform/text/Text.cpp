@@ -38,6 +38,25 @@ qsizetype charLength(const QString& s, qsizetype i)
 }
 }
 
+bool gbkCanHold(const QString& s)
+{
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return true;
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(s);
+    if (encoder.hasError())
+        return false;
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    return !decoder.hasError() && back == s;
+}
+
 int gbkWidth(const QString& s)
 {
     return int(toGbk(s).size());

@@ -10,6 +10,10 @@ namespace text {
 QByteArray toGbk(const QString& s);
 QString fromGbk(const QByteArray& bytes);
 
+// Whether the GBK code page holds every character of s, so that it reads back
+// unchanged from what the exchange files write (no emoji, no rare ideographs).
+bool gbkCanHold(const QString& s);
+
 // Byte width in the GBK code page (a Chinese character counts 2).
 int gbkWidth(const QString& s);
 // The longest leading part of s whose GBK width is at most maxBytes; never

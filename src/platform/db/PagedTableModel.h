@@ -1,0 +1,138 @@
+#pragma once
+// The model of every data-bound grid. Rows are read in pages by key and each
+// statement is finished before the call returns, so an open grid holds no read
+// lock while the user looks at it: another copy's save and a VACUUM go through.
+// Only a handful of pages are kept in memory however far the user scrolls.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class PagedTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    PagedTableModel(Database& db, const QString& table, QObject* parent = nullptr);
+
+    struct Column {
+        QString field;
+        QString header;
+        bool editable = false;
+    };
+    void setColumns(const QList<Column>& columns);
+    QList<Column> columns() const { return m_columns; }
+    // Fields read with every page besides the shown columns, for value() on every row.
+    void setExtraFields(const QStringList& fields);
+
+    // Key order of the grid; default recno. recno is appended, so the order is unique.
+    void setOrder(const QStringList& fields, Qt::SortOrder order = Qt::AscendingOrder);
+    QStringList orderFields() const { return m_orderFields; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The grid's own filter, on top of the table's shared filter (re-read at every refresh).
+    void setFilter(const QString& where, const QVariantList& binds);
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+
+    // Counts the rows anew and drops the cached pages; the current row stays on
+    // its recno when that row is still shown. Shows nothing before the first refresh;
+    // after it, a change of columns, order, filter or page size refreshes at once.
+    void refresh();
+
+    qint64 recnoAt(int row) const;   // -1 outside the rows shown
+    int rowOfRecno(qint64 recno);     // -1 when not shown
+    // Any field of the table (or recno) as stored, not only the shown columns.
+    QVariant value(int row, const QString& field) const;
+
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);      // clamped to the rows shown; -1 for none
+    qint64 currentRecno() const { return m_currentRecno; }
+
+    // Rows held in memory now (bounded by a few pages).
+    int cachedRows() const;
+    const QString& table() const { return m_table; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // By that column's field, then recno; a column outside the grid is ignored.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing zeros.
+    static QString displayText(const FieldDef* field, const QVariant& stored);
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    // An edit the schema refused or the database did not take; nothing was written.
+    void writeFailed(const QString& message);
+    // A page could not be read while painting; the cells stay empty.
+    void readFailed(const QString& message);
+
+private:
+    using Key = QVariantList; // order field values, then recno
+
+    struct Page {
+        QList<QVariantList> rows; // values in m_fields order
+        quint64 lastUse = 0;
+    };
+    enum class KeyRelation { After, AtOrAfter, Before }; // in the grid's order
+    struct Bounds {
+        Key first;
+        Key last;
+    };
+
+    const FieldDef* fieldDef(const QString& field) const;
+    void checkField(const QString& field) const;
+    void rebuildFields();
+    void dropCache();
+    // The WHERE part shared by every statement of a refresh, with its values.
+    QString baseWhere(QVariantList& binds) const;
+    QString keyList() const;
+    QString orderBy(bool reversed) const;
+    QString keyCondition(KeyRelation relation, const Key& key, QVariantList& binds) const;
+    Key keyOf(const QVariantList& row) const;
+    const QVariantList* rowAt(int row) const;
+    const Page* page(int index) const;
+    QList<QVariantList> fetchPage(int index) const;
+    QList<QVariantList> select(const QString& sql, const QVariantList& binds, int width) const;
+    QVariant selectOne(const QString& sql, const QVariantList& binds) const;
+    QSqlQuery& prepared(const QString& sql) const;
+
+    Database& m_db;
+    QString m_table;
+    TableDef m_def; // a copy: the catalogue may grow and move while the grid lives
+    QList<Column> m_columns;
+    QStringList m_extraFields;
+    QStringList m_orderFields;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_ownWhere;
+    QVariantList m_ownBinds;
+    int m_pageSize = 100;
+
+    // What a page row holds: recno, the order fields, the columns, the extra fields.
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QList<int> m_keyIndex;   // positions of the key's values in a page row
+    QList<int> m_columnIndex;
+    QList<const FieldDef*> m_columnDefs; // null for recno
+    QString m_selectHead;
+
+    // Fixed at refresh, so every page of one refresh reads the same rows.
+    QString m_where;
+    QVariantList m_whereBinds;
+    int m_count = 0;
+    bool m_live = false; // refreshed at least once; later settings refresh at once
+
+    mutable QHash<int, Page> m_pages;
+    mutable QHash<int, Bounds> m_bounds; // keys at the edges of pages read since the refresh
+    mutable quint64 m_useClock = 0;
+    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable bool m_reportingReadError = false;
+
+    int m_currentRow = -1;
+    qint64 m_currentRecno = -1;
+};
