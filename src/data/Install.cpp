@@ -2,7 +2,7 @@
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/dbf/DbfFile.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -102,6 +102,7 @@ void installProgramFolder(const QString& programDir, const QString& initialPassw
 
     copyResourceFolder(QStringLiteral(":/pic"), dir.filePath(QStringLiteral("pic")));
     copyResourceFolder(QStringLiteral(":/graphics"), dir.filePath(QStringLiteral("graphics")));
+    copyResourceFolder(QStringLiteral(":/reports"), dir.filePath(QStringLiteral("reports")));
 
     {
         QSettings ini(dir.filePath(QString::fromLatin1(kSettingsFile)), QSettings::IniFormat);
@@ -122,6 +123,17 @@ void installProgramFolder(const QString& programDir, const QString& initialPassw
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-journal"));
         throw;
+    }
+    // The repair source: the database as installed, beside the data folder.
+    const QString repairDir = dir.filePath(QStringLiteral("XF"));
+    const QString repairDb = QDir(repairDir).filePath(QFileInfo(dbFile).fileName());
+    if (!QFileInfo::exists(repairDb)) {
+        QFile::remove(repairDb + QStringLiteral(".part"));
+        if (!QDir().mkpath(repairDir) || !QFile::copy(partial, repairDb + QStringLiteral(".part"))
+            || !QFile::rename(repairDb + QStringLiteral(".part"), repairDb)) {
+            QFile::remove(partial);
+            throw DbError(QStringLiteral("无法创建修复文件 %1").arg(repairDb));
+        }
     }
     if (!QFile::rename(partial, dbFile)) {
         QFile::remove(partial);

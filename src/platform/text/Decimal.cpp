@@ -102,6 +102,11 @@ i128 divRound(i128 n, i128 d)
 
 } // namespace
 
+__int128 Decimal::scaledWhole(__int128 whole)
+{
+    return checked(mulChecked(whole, kScale));
+}
+
 Decimal::Decimal(int v) : m_units(i128(v) * kScale) {}
 Decimal::Decimal(qint64 v) : m_units(i128(v) * kScale) {}
 

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <type_traits>
 
 class Decimal {
 public:
@@ -15,6 +16,14 @@ public:
     constexpr Decimal() = default;
     Decimal(int v);
     Decimal(qint64 v);
+    // Any other whole number type (long, unsigned, qsizetype ...).
+    template <class T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int>
+                 && !std::is_same_v<T, qint64>)
+    Decimal(T v) : m_units(scaledWhole(__int128(v))) {}
+    // A double goes through fromDouble(), never silently cut to a whole number.
+    Decimal(double) = delete;
+    Decimal(float) = delete;
     // The shortest decimal text that reads back as d (so 0.1 is exactly 0.1).
     static Decimal fromDouble(double d);
     // "12.5", "-0.03", " 7"; false and 0 when the text is no number.
@@ -55,5 +64,6 @@ public:
     static Decimal fromRaw(__int128 units) { Decimal d; d.m_units = units; return d; }
 
 private:
+    static __int128 scaledWhole(__int128 whole); // throws std::overflow_error
     __int128 m_units = 0;
 };

@@ -209,6 +209,15 @@ private Q_SLOTS:
         QCOMPARE((dec("12345.6789") * dec("-98765.4321")).toString(), QStringLiteral("-1219326311.12635269"));
     }
 
+    void wholeNumberTypes()
+    {
+        QCOMPARE(Decimal(qsizetype(15)).toString(), QStringLiteral("15"));
+        QCOMPARE(Decimal(7u).toString(), QStringLiteral("7"));
+        QCOMPARE(Decimal(short(-3)).toString(), QStringLiteral("-3"));
+        QCOMPARE(Decimal(18446744073709551615ull).toString(), QStringLiteral("18446744073709551615"));
+        QVERIFY(!(std::is_constructible_v<Decimal, double>));
+    }
+
     void comparisons()
     {
         QVERIFY(dec("0.1") < dec("0.2"));

@@ -1,0 +1,39 @@
+#include "catalogue/Boxes.h"
+#include <QRegularExpressionValidator>
+
+namespace catalogue {
+
+void maskNumber(QLineEdit* box, int digits, int places, bool negative)
+{
+    const QString sign = negative ? QStringLiteral("-?") : QString();
+    const QString pattern = places > 0 ? QStringLiteral("^ *%3[0-9]{0,%1}(\\.[0-9]{0,%2})? *$").arg(digits).arg(places).arg(sign)
+                                       : QStringLiteral("^ *%2[0-9]{0,%1} *$").arg(digits).arg(sign);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    box->setAlignment(Qt::AlignRight);
+}
+
+void maskDigits(QLineEdit* box, int digits)
+{
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,%1}$").arg(digits)), box));
+    box->setMaxLength(digits);
+}
+
+Decimal boxNumber(const QLineEdit* box)
+{
+    bool ok = false;
+    const Decimal d = Decimal::fromString(box->text(), &ok);
+    return ok ? d : Decimal();
+}
+
+void showNumber(QLineEdit* box, const Decimal& value, int places)
+{
+    box->setText(value.toString(places));
+}
+
+void latinOnly(QWidget* box)
+{
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+}
+
+}

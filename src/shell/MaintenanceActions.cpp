@@ -1,0 +1,151 @@
+#include "shell/MaintenanceActions.h"
+#include "app/AppState.h"
+#include "platform/ui/Messages.h"
+#include "shell/Maintenance.h"
+#include "shell/win1.h"
+#include <QFileDialog>
+#include <optional>
+
+namespace maintenance {
+
+namespace {
+FolderChoice& folderChoice()
+{
+    static FolderChoice choice;
+    return choice;
+}
+
+void done(const QString& text)
+{
+    Messages::show(text, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("完成"));
+}
+
+void failedMessage(const QString& what, const Failure& f)
+{
+    Messages::show(what + QLatin1Char('\n') + f.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+}
+
+// dir1 back to the program folder once the action has run, whatever happened.
+struct Dir1Reset {
+    ~Dir1Reset() { appState().dir1 = appState().programDir; }
+};
+}
+
+void setFolderChoice(FolderChoice choice)
+{
+    folderChoice() = std::move(choice);
+}
+
+QString chooseFolder(QWidget* parent, const QString& prompt)
+{
+    QString dir = folderChoice() ? folderChoice()(parent, prompt)
+                                 : QFileDialog::getExistingDirectory(parent, prompt, appState().programDir);
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString chooseFolderInto(QWidget* parent, const QString& prompt, const QString& missingText,
+                         const QString& cancelQuestion)
+{
+    for (;;) {
+        appState().dir1 = chooseFolder(parent, prompt);
+        if (!appState().dir1.isEmpty())
+            return appState().dir1;
+        if (Messages::askYesNo(missingText + QLatin1Char('\n') + cancelQuestion, QStringLiteral("取消")))
+            return {};
+    }
+}
+
+void backup(QWidget* parent)
+{
+    if (!Messages::askYesNo(QStringLiteral("是否已新建要备份文件夹，如建好了请点是进入选择要备份文件夹路径"),
+                            QStringLiteral("提示")))
+        return;
+    const QString dir = chooseFolderInto(parent, QStringLiteral("请选择要备份文件夹路径："),
+                                         QStringLiteral("您没有选择要备份的目录。"), QStringLiteral("是否要取消备份？"));
+    if (dir.isEmpty())
+        return;
+    Dir1Reset reset;
+    std::optional<Failure> failure;
+    {
+        Win1 progress(QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候"));
+        try {
+            Maintenance(appState().programDir).backup(dir);
+        } catch (const Failure& f) {
+            failure = f;
+        }
+    }
+    if (failure)
+        failedMessage(QStringLiteral("数据备份没有完成，已有的备份文件没有改动。"), *failure);
+    else
+        done(QStringLiteral("数据已成功备份。"));
+}
+
+void restore(QWidget* parent)
+{
+    const QString dir = chooseFolderInto(parent, QStringLiteral("请选择恢复的文件所在的目录："),
+                                         QStringLiteral("您没有选择目录。"), QStringLiteral("是否要取消恢复数据？"));
+    if (dir.isEmpty())
+        return;
+    Dir1Reset reset;
+    Maintenance maintenance(appState().programDir);
+    if (const QString why = maintenance.refusedRestoreSource(dir); !why.isEmpty()) {
+        Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("数据恢复"));
+        return;
+    }
+    if (!Messages::askYesNo(QStringLiteral("恢复数据将用所选文件夹中的文件替换现有的数据，是否继续？"),
+                            QStringLiteral("数据恢复")))
+        return;
+    std::optional<Failure> failure;
+    {
+        Win1 progress(QStringLiteral("数据恢复"), QStringLiteral("正在恢复数据，请稍候"));
+        try {
+            maintenance.restore(dir);
+        } catch (const Failure& f) {
+            failure = f;
+        }
+    }
+    if (failure)
+        failedMessage(QStringLiteral("数据恢复没有完成，现有的数据没有改动。"), *failure);
+    else
+        done(QStringLiteral("数据已恢复。"));
+}
+
+void repair(QWidget*)
+{
+    if (!Messages::askYesNo(
+            QStringLiteral("数据库修复将用XF文件夹中的文件替换现有的数据，现有数据将被覆盖，请先备份。是否继续修复？"),
+            QStringLiteral("数据库修复")))
+        return;
+    std::optional<Failure> failure;
+    {
+        Win1 progress(QStringLiteral("数据库修复"), QStringLiteral("正在修复数据，请稍候"));
+        try {
+            Maintenance(appState().programDir).repair();
+        } catch (const Failure& f) {
+            failure = f;
+        }
+    }
+    if (failure)
+        failedMessage(QStringLiteral("数据库修复没有完成。"), *failure);
+    else
+        done(QStringLiteral("数据已成功修复。"));
+}
+
+void cleanup(QWidget*)
+{
+    if (Messages::show(QStringLiteral("确实要整理数据并重建索引吗？"), MsgIcon::Exclamation, MsgButtons::OkCancel,
+                       QStringLiteral("数据整理"), 2)
+        != MsgAnswer::Ok)
+        return;
+    try {
+        Maintenance(appState().programDir).tidy();
+    } catch (const Failure& f) {
+        failedMessage(QStringLiteral("数据整理没有完成。"), f);
+        return;
+    }
+    Messages::show(QStringLiteral("数据整理完毕！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("成功"));
+}
+
+}
