@@ -1,10 +1,11 @@
 #include "classlib/GridReportBuilder.h"
 
+#include "classlib/GridReport.h"
 #include "platform/db/PagedTableModel.h"
+#include "platform/report/FontMeasure.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 
-#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -49,14 +50,13 @@ int alignmentCode(const QAbstractItemModel* model, int column)
     return hasRow && isNumber(model->data(first, Qt::EditRole)) ? ReportColumn::Right : ReportColumn::Left;
 }
 
-// Pixels per character column of a font: "N" for a proportional font, else
-// its widest character.
+// Pixels per character column of a font, measured as the layout writer
+// measures: a column is half a Chinese character (one GBK byte), so a printed
+// column is as wide as the grid shows it.
 double characterFactor(const QFont& font)
 {
-    const QFontMetricsF fm(font);
-    if (fm.maxWidth() > fm.averageCharWidth() + 1)
-        return fm.horizontalAdvance(QLatin1Char('N'));
-    return fm.maxWidth();
+    const int style = (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0);
+    return report::textWidth(QString(QChar(0x6C49)), font.family(), font.pointSizeF(), style) / 2.0;
 }
 }
 
@@ -196,7 +196,38 @@ QList<GridReportBuilder::FieldRow> GridReportBuilder::fieldArray(
     return out;
 }
 
-bool GridReportBuilder::run(QTableView*, const QVariant&, bool)
+QList<QVariantMap> GridReportBuilder::rowsOf(const QAbstractItemModel* model)
 {
-    return false;
+    QList<QVariantMap> rows;
+    if (!model)
+        return rows;
+    QStringList keys;
+    for (int c = 0; c < model->columnCount(); ++c)
+        keys << boundExpression(model, c).section(QLatin1Char('.'), -1).toLower();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QVariantMap row;
+        for (int c = 0; c < keys.size(); ++c)
+            row.insert(keys[c], model->data(model->index(r, c), Qt::DisplayRole).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+bool GridReportBuilder::run(QTableView* grid, const QVariant& header, bool preview)
+{
+    GridReportBuilder columns;
+    columns.measure(grid);
+    const QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    const auto* paged = qobject_cast<const PagedTableModel*>(model);
+
+    GridReport report;
+    report.cursor = paged ? paged->table() : QString();
+    report.output = preview ? QStringLiteral("PREVIEW") : QStringLiteral("PRINTER");
+    report.header = header.typeId() == QMetaType::QString ? header : QVariant(QString());
+    report.fields = &columns;
+    report.stripAlias = false;
+    report.reportName = report.header.toString();
+    // What the grid shows, in its present order and filter.
+    report.rows = rowsOf(model);
+    return report.prepare() && report.run();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     // "table.field" for a grid over a table; "colN" for the Nth column of any other model.
     static QString boundExpression(const QAbstractItemModel* model, int column);
+
+    // The rows of a grid's model as the report reads them, keyed by field name.
+    static QList<QVariantMap> rowsOf(const QAbstractItemModel* model);
 
     // A new column description under name; its field name is name, else other.
     ReportColumn* addItem(const QString& name, const QString& other = QString());
