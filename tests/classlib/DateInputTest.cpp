@@ -99,6 +99,16 @@ private Q_SLOTS:
         QCOMPARE(h.calendar()->dateValue(), QDate(2026, 11, 12));
     }
 
+    void todayComesFromTheDateNotTheLabelsText()
+    {
+        Host h;
+        h.unfold();
+        // Read back in another date form, "26.12.21" would be a date of the year 26.
+        h.todayLabel()->setText(QStringLiteral("今日:26.12.21"));
+        QTest::mouseClick(h.todayLabel(), Qt::LeftButton);
+        QCOMPARE(h.input->value(), QDate(2026, 12, 21));
+    }
+
     void todayLabelColoursUnderTheMouse()
     {
         Host h;
