@@ -230,6 +230,15 @@ private Q_SLOTS:
         QVERIFY(!rec.texts().contains(kExported));
     }
 
+    void escapeCloses()
+    {
+        ProgramFolderFixture fx;
+        receipts::Ypcg w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
     void closingClearsTheShortageFilter()
     {
         ProgramFolderFixture fx;

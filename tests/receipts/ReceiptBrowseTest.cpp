@@ -124,6 +124,15 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(&w, QStringLiteral("Command36"))->text(), QStringLiteral("含批准号打印"));
     }
 
+    void escapeDoesNotCloseTheBrowse()
+    {
+        ProgramFolderFixture fx;
+        receipts::Jhln w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+    }
+
     void onlyTheNumberColumnChoosesTheNumber()
     {
         ProgramFolderFixture fx;
