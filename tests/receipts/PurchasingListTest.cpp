@@ -8,6 +8,7 @@
 #include "platform/report/Renderer.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/FolderChooser.h"
+#include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "receipts/ypcg.h"
@@ -157,6 +158,25 @@ private Q_SLOTS:
             printed << page.texts();
         QVERIFY2(printed.contains(QStringLiteral("少")) && printed.contains(QStringLiteral("负")), qPrintable(printed.join(u'|')));
         QVERIFY(!printed.contains(QStringLiteral("等")) && !printed.contains(QStringLiteral("多")));
+    }
+
+    void missingLayoutTakesTheWindowErrorHandling()
+    {
+        ProgramFolderFixture fx;
+        goodsFixture(fx.db());
+        QTemporaryDir empty;
+        ReportService::setLayoutFolder(empty.path());
+        int ends = 0;
+        ErrorConvention::setFatalHook([&ends] { ++ends; });
+        receipts::Ypcg w;
+        w.show();
+        RecordingMessages rec;
+        button(&w, "Command3")->click();
+        ErrorConvention::setFatalHook(nullptr);
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[1].text, QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口"));
+        QCOMPARE(ends, 1);
+        QVERIFY(!w.isVisible());
     }
 
     void exportHoldsTheGoodsAsShown_data()
