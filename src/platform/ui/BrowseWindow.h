@@ -34,6 +34,13 @@ struct BrowseSpec {
         bool clearsFilterOnLeave = false;
     };
     QList<Print> prints;
+    // How a print picks the headers of the number in the box: the trimmed
+    // number equal in full, or every header whose number begins with it.
+    enum class Match { TrimmedEqual, Prefix };
+    Match printMatch = Match::TrimmedEqual;
+    // The number box also takes the number when the current cell moves onto the
+    // number column (arrow keys, the grid taking the focus), not only on a click.
+    bool numberFollowsCurrent = false;
     bool printNarrowsTable = false;  // the grid shows only the printed number while printing
     bool clearFilterOnClose = false;
     // The print buttons carry the window error handler: a layout that cannot be
@@ -74,6 +81,8 @@ public:
 
     // The condition a print runs over: the trimmed number equal in full.
     static Predicate numberIs(const QString& field, const QString& number);
+    // The condition of this window's prints for the number in the box.
+    Predicate printCondition(const QString& number) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

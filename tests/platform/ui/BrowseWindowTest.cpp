@@ -1,0 +1,133 @@
+#include "platform/db/SharedFilters.h"
+#include "platform/ui/BrowseWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
+#include "support/Fixture.h"
+#include "support/TestRegistry.h"
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+// The browse configured as other document kinds need it: an exit button that
+// answers Esc, prints that select by a number's beginning, a number box that
+// follows the current cell, prints that set no filter.
+namespace {
+const QString kTable = QStringLiteral("ckzb");
+
+void headers(Database& db)
+{
+    for (const char* dh : {"ck0000000001", "ck0000000002", "ck0000000010"})
+        db.insert(kTable, {{QStringLiteral("dh"), QString::fromLatin1(dh)}, {QStringLiteral("qlr"), QStringLiteral("张")},
+                           {QStringLiteral("gjje"), 10}});
+}
+
+BrowseSpec spec(BrowseSpec::Match match, bool follows)
+{
+    BrowseSpec s;
+    s.code = QStringLiteral("browseStandIn");
+    s.caption = QStringLiteral("浏览");
+    s.table = kTable;
+    s.gridName = QStringLiteral("grdHeaders");
+    s.columns = {{QStringLiteral("dh"), QStringLiteral("单号"), false}, {QStringLiteral("qlr"), QStringLiteral("请领人"), false},
+                 {QStringLiteral("gjje"), QStringLiteral("购进金额"), false}};
+    s.prints = {{QStringLiteral("Command3"), QStringLiteral("打印预览"), QStringLiteral("layoutA"), QStringLiteral("好了"), false}};
+    s.printMatch = match;
+    s.numberFollowsCurrent = follows;
+    s.pickColumns = 2;
+    s.exitName = QStringLiteral("Command5");
+    s.exitCaption = QStringLiteral("退出");
+    return s;
+}
+
+QLineEdit* numberBox(QWidget* w)
+{
+    return w->findChild<QLineEdit*>(QStringLiteral("Text1"));
+}
+
+QStringList printedNumbers(const ReportRequest& r)
+{
+    QStringList out;
+    Database::shared().each(QStringLiteral("SELECT dh FROM ckzb%1 ORDER BY recno").arg(r.where.where()), r.where.binds(),
+                            [&](const Row& row) { out << row.text(0); });
+    return out;
+}
+}
+
+class BrowseWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printSelectsByTheChosenMatch_data()
+    {
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("printed");
+        const int equal = int(BrowseSpec::Match::TrimmedEqual);
+        const int prefix = int(BrowseSpec::Match::Prefix);
+        QTest::newRow("equal, full number") << equal << "ck0000000001" << QStringList {"ck0000000001"};
+        QTest::newRow("equal, beginning only") << equal << "ck000000000" << QStringList {};
+        QTest::newRow("prefix, full number") << prefix << "ck0000000001" << QStringList {"ck0000000001"};
+        QTest::newRow("prefix, beginning") << prefix << "ck000000000" << QStringList {"ck0000000001", "ck0000000002"};
+        QTest::newRow("prefix, empty box") << prefix << "" << QStringList {"ck0000000001", "ck0000000002", "ck0000000010"};
+        QTest::newRow("prefix, wildcard is a character") << prefix << "ck%" << QStringList {};
+    }
+    void printSelectsByTheChosenMatch()
+    {
+        QFETCH(int, match);
+        QFETCH(QString, box);
+        QFETCH(QStringList, printed);
+        ProgramFolderFixture fx;
+        headers(fx.db());
+        BrowseWindow w(spec(BrowseSpec::Match(match), false));
+        w.show();
+        numberBox(&w)->setText(box);
+        RecordingMessages rec;
+        RecordingReports reports;
+        w.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        QCOMPARE(reports.requests.size(), 1);
+        QCOMPARE(printedNumbers(reports.requests[0]), printed);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("好了")});
+        // No narrowing asked for: the grid keeps every header.
+        QVERIFY(!SharedFilters::instance().has(kTable));
+        QCOMPARE(w.model()->rowCount(), 3);
+    }
+
+    void numberBoxFollowsTheCurrentCellOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("follows") << true;
+        QTest::newRow("click only") << false;
+    }
+    void numberBoxFollowsTheCurrentCellOnlyWhenAsked()
+    {
+        QFETCH(bool, follows);
+        ProgramFolderFixture fx;
+        headers(fx.db());
+        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, follows));
+        w.show();
+        auto* grid = w.findChild<QTableView*>(QStringLiteral("grdHeaders"));
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QCOMPARE(numberBox(&w)->text(), follows ? QStringLiteral("ck0000000010") : QString());
+        // Another column keeps the number.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QCOMPARE(numberBox(&w)->text(), follows ? QStringLiteral("ck0000000010") : QString());
+    }
+
+    void escapeAndTheExitButtonClose()
+    {
+        ProgramFolderFixture fx;
+        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, false));
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        BrowseWindow again(spec(BrowseSpec::Match::TrimmedEqual, false));
+        again.show();
+        again.findChild<QPushButton*>(QStringLiteral("Command5"))->click();
+        QVERIFY(!again.isVisible());
+    }
+};
+
+CLGL_TEST(BrowseWindowTest)
+#include "BrowseWindowTest.moc"
