@@ -136,7 +136,8 @@ void BrowseWindow::print(const BrowseSpec::Print& p)
     QVariantMap globals;
     if (!m_spec.printVariable.isEmpty())
         globals.insert(m_spec.printVariable, number);
-    if (!preview({p.layout, m_spec.table, where, globals})) {
+    // A guarded print leaves the telling to the window error handling.
+    if (!preview({p.layout, m_spec.table, where, globals, m_spec.printsGuarded})) {
         // The preview said why; "printed" would report a failure as success.
         if (m_spec.printsGuarded)
             throw std::runtime_error("report layout could not be shown");
@@ -152,6 +153,7 @@ bool BrowseWindow::preview(const BrowsePreview& what)
     request.table = what.table;
     request.where = what.where;
     request.globals = what.globals;
+    request.throwsOnFailure = what.throwsOnFailure;
     return ReportService::preview(request);
 }
 

@@ -66,6 +66,7 @@ struct BrowsePreview {
     QString table;
     Predicate where;
     QVariantMap globals;
+    bool throwsOnFailure = false;
 };
 
 class BrowseWindow : public WorkWindow {
@@ -93,7 +94,8 @@ private:
     void doubleClicked(const QModelIndex& index);
     void print(const BrowseSpec::Print& p);
     void clearFilter();
-    // False when the layout could not be shown (the report service said why).
+    // False when the layout could not be shown (the report service said why);
+    // with throwsOnFailure it throws instead.
     static bool preview(const BrowsePreview& what);
 
     BrowseSpec m_spec;

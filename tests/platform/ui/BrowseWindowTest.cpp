@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The browse configured as other document kinds need it: an exit button that
@@ -113,6 +114,26 @@ private Q_SLOTS:
         // Another column keeps the number.
         grid->setCurrentIndex(grid->model()->index(0, 1));
         QCOMPARE(numberBox(&w)->text(), follows ? QStringLiteral("ck0000000010") : QString());
+    }
+
+    // Without an error handler on the prints, the report's refusal is the only word, and no "printed".
+    void unguardedPrintOfAMissingLayoutSaysWhyAndGoesOn()
+    {
+        ProgramFolderFixture fx;
+        headers(fx.db());
+        QTemporaryDir empty;
+        ReportService::setLayoutFolder(empty.path());
+        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, false));
+        w.show();
+        RecordingMessages rec;
+        w.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        ReportService::setLayoutFolder(QString());
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].icon, MsgIcon::Stop);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("错误"));
+        QVERIFY(rec.shown[0].text.contains(QStringLiteral("layoutA")));
+        QCOMPARE(fx.endRequests(), 0);
+        QVERIFY(w.isVisible());
     }
 
     void escapeAndTheExitButtonClose()
