@@ -228,7 +228,12 @@ QString pictureInFolder(const QString& folder, const QString& name)
         || clean.contains(QLatin1Char(':')))
         return {};
     const QString path = QDir(folder).filePath(clean);
-    return QFileInfo(path).isFile() ? path : QString();
+    if (!QFileInfo(path).isFile())
+        return {};
+    // A link inside the folder must not lead out of it.
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && real.startsWith(root + QLatin1Char('/')) ? path : QString();
 }
 
 class Renderer {

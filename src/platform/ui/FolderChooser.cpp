@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +47,17 @@ QString DialogFolderChooser::choose(const QString& prompt, const QString& startF
     files->setOption(QFileDialog::DontUseNativeDialog);
     files->setOption(QFileDialog::ShowDirsOnly);
     files->setFileMode(QFileDialog::Directory);
+    // Qt's own words would be English: the program carries no Qt translations.
+    // The list view has no column headers, which would be too.
+    files->setViewMode(QFileDialog::List);
+    files->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    files->setLabelText(QFileDialog::FileName, QStringLiteral("文件夹："));
+    files->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    files->setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    files->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    files->setNameFilter(QStringLiteral("文件夹 (*)"));
+    files->setSidebarUrls({QUrl::fromLocalFile(startFolder), QUrl::fromLocalFile(QDir::homePath()),
+                           QUrl::fromLocalFile(QDir::rootPath())});
     layout->addWidget(files);
     QObject::connect(files, &QFileDialog::accepted, &dlg, &QDialog::accept);
     QObject::connect(files, &QFileDialog::rejected, &dlg, &QDialog::reject);
