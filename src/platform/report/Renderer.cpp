@@ -6,6 +6,7 @@
 #include <QSet>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace report {
 
@@ -735,7 +736,12 @@ std::shared_ptr<const CompiledLayout> compile(const Layout& layout)
 
 Document render(const CompiledLayout& layout, const Source& source, const Paper& paper)
 {
-    return Renderer(layout, source, paper).run();
+    try {
+        return Renderer(layout, source, paper).run();
+    } catch (const std::overflow_error&) {
+        // A sum or product past the exact decimal's range: the layout's fault, not the program's.
+        throw LayoutError(QStringLiteral("数值超出范围"));
+    }
 }
 
 Document render(const Layout& layout, const Source& source, const Paper& paper)

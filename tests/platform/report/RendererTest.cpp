@@ -357,6 +357,19 @@ private Q_SLOTS:
         }
     }
 
+    void numberPastTheRangeIsAnError()
+    {
+        Builder b;
+        b.band(BandType::Detail, 1000);
+        b.field(QStringLiteral("n * n * n"));
+        try {
+            render(b.layout, rows({{QStringLiteral("A"), 1e12}}));
+            QFAIL("rendered");
+        } catch (const LayoutError& e) {
+            QCOMPARE(e.message(), QStringLiteral("数值超出范围"));
+        }
+    }
+
     void layoutFileRoundTrips()
     {
         ProgramFolderFixture fx;
