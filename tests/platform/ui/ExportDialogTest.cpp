@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -192,6 +193,9 @@ private Q_SLOTS:
             for (auto* l : files->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     seen << l->text();
+            for (auto* b : files->findChildren<QToolButton*>())
+                if (b->isVisible())
+                    seen << b->toolTip();
             for (auto* c : files->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
                 seen << c->currentText();
             if (choose) {
