@@ -78,11 +78,18 @@ void GoodsGrid::toggle()
         return;
     }
     // Every edit was written when its cell was left; this only ends editing.
-    m_grid->setCurrentIndex(m_grid->currentIndex());
+    m_grid->commitOpenEdit();
     m_editing = false;
     m_toggle->setText(QStringLiteral("修改"));
     m_grid->setEditable(false);
     Messages::show(QStringLiteral("修改成功"), MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示"));
+}
+
+void GoodsGrid::done(int r)
+{
+    // A cell still being typed in is written as if it had been left.
+    runUnguarded([this] { m_grid->commitOpenEdit(); });
+    WorkWindow::done(r);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Style.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -121,7 +122,7 @@ Csypk::Csypk(QWidget* parent)
     auto* note1 = new QLabel(QStringLiteral("这里的期初数量单位是大包装单位，购进单价指大单位的单位购进价。"), this);
     auto* note2 = new QLabel(QStringLiteral("登录后编号自动加“1”。不重新登录点添加编号为原来的。"), this);
     for (QLabel* l : {note1, note2})
-        l->setStyleSheet(QStringLiteral("color: #a00000;"));
+        ui::setRole(l, "tip");
 
     m_first = named<QPushButton>(this, "Command1", QStringLiteral("添加"));
     m_second = named<QPushButton>(this, "Command2", QStringLiteral("退出"));

@@ -178,6 +178,18 @@ private Q_SLOTS:
         QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B2"}));
     }
 
+    void closingWritesACellStillBeingTyped()
+    {
+        ProgramFolderFixture fx;
+        fillStores(fx.db(), {QStringLiteral("A"), QStringLiteral("B")});
+        Editor e;
+        e.select(1);
+        e.button("Command2")->click();
+        QVERIFY(typeInCell(e.grid(), 1, 0, QStringLiteral("B3")));
+        e.w.close();
+        QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B3"}));
+    }
+
     void rowChangedElsewhereIsNotOverwritten()
     {
         ProgramFolderFixture fx;
@@ -241,6 +253,34 @@ private Q_SLOTS:
         w.close();
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(column(fx.db(), "gys", "供商编号"), (QStringList {"000001", "000003"}));
+    }
+
+    void balanceMustBeANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("number") << "-12.5" << -12.5 << false;
+        QTest::newRow("blank") << "" << 0.0 << false;
+        QTest::newRow("thousands separator") << "1,234.50" << 99.0 << true;
+        QTest::newRow("letters") << "abc" << 99.0 << true;
+    }
+    void balanceMustBeANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(bool, refused);
+        ProgramFolderFixture fx;
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000001")}, {QStringLiteral("应付余额"), 99}});
+        catalogue::Gys w;
+        w.show();
+        auto* grid = child<QTableView>(&w, "Grid1");
+        child<QPushButton>(&w, "Command2")->click();
+        RecordingMessages rec;
+        QVERIFY(editCell(grid, 0, 7, typed));
+        w.close();
+        QCOMPARE(rec.texts(), refused ? QStringList {QStringLiteral("这一列只能输入数字！")} : QStringList {});
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT \"应付余额\" FROM gys")).toDouble(), stored);
     }
 };
 

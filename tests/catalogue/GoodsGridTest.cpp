@@ -151,6 +151,19 @@ private Q_SLOTS:
         QCOMPARE(stored(fx.db(), "gjdj", a).toDouble(), 2.0);
     }
 
+    void closingWritesACellStillBeingTyped()
+    {
+        ProgramFolderFixture fx;
+        const qint64 a = addGoods(fx.db(), QStringLiteral("0000000000001"), 10);
+        catalogue::Ygsp w;
+        w.show();
+        auto* grid = child<DataGrid>(&w, "grdYpb");
+        child<QPushButton>(&w, "Command1")->click();
+        QVERIFY(typeInCell(grid, 0, columnOf(grid, "xsj"), QStringLiteral("4.75")));
+        w.close();
+        QCOMPARE(stored(fx.db(), "xsj", a).toDouble(), 4.75);
+    }
+
     void refusedWhereTyped_data()
     {
         QTest::addColumn<QString>("smallUnit");

@@ -1,9 +1,11 @@
 #include "platform/ui/CodeTableEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -184,7 +186,17 @@ bool Model::setData(const QModelIndex& index, const QVariant& value, int role)
             return false;
         }
     }
-    const QVariant held = f->type == FieldType::N ? QVariant(text::numberFromText(typed)) : QVariant(typed);
+    QVariant held = typed;
+    if (f->type == FieldType::N) {
+        // Read as a leading number, "1,234.50" would be held as 1.
+        bool ok = false;
+        const Decimal d = Decimal::fromString(typed, &ok);
+        if (!ok && !text::trim(typed).isEmpty()) {
+            Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+            return false;
+        }
+        held = d.toVariant();
+    }
     Row& r = m_rows[index.row()];
     if (r.recno >= 0 && schema::normalise(*f, held) == r.read.value(field))
         r.changes.remove(field);
@@ -288,6 +300,18 @@ void CodeTableEditor::commitHeld()
     rowLeft(currentRow());
 }
 
+// What the open cell editor holds goes into the row's held edits, as leaving the cell does.
+void CodeTableEditor::commitOpenCell()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    QWidget* editor = at.isValid() ? m_grid->indexWidget(at) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate* d = m_grid->itemDelegateForIndex(at);
+    Q_EMIT d->commitData(editor);
+    Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void CodeTableEditor::setState(State s)
 {
     m_state = s;
@@ -301,7 +325,7 @@ void CodeTableEditor::first()
 {
     if (m_state != State::Browse) {
         // 保存 writes nothing itself: the held row is written when it is left.
-        m_grid->setCurrentIndex(m_grid->currentIndex()); // closes an open cell editor
+        commitOpenCell();
         setState(State::Browse);
         return;
     }
@@ -354,8 +378,10 @@ void CodeTableEditor::done(int r)
     // Closing writes the held edits, as leaving the row does.
     if (!m_closing) {
         const QScopedValueRollback<bool> once(m_closing, true);
-        m_grid->setCurrentIndex(m_grid->currentIndex());
-        runGuarded([this] { commitHeld(); });
+        runGuarded([this] {
+            commitOpenCell();
+            commitHeld();
+        });
     }
     WorkWindow::done(r);
 }

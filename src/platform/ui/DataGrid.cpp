@@ -148,6 +148,17 @@ void DataGrid::fitColumns()
     }
 }
 
+void DataGrid::commitOpenEdit()
+{
+    const QModelIndex at = currentIndex();
+    QWidget* editor = at.isValid() ? indexWidget(at) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate* d = itemDelegateForIndex(at);
+    Q_EMIT d->commitData(editor);
+    Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);

@@ -25,6 +25,10 @@ public:
     // Widths from the fields' stored widths and the headings.
     void fitColumns();
 
+    // Writes what the open cell editor holds and closes it, as leaving the cell
+    // would; for a window that closes or ends editing without the cell losing focus.
+    void commitOpenEdit();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
