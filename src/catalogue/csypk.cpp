@@ -11,7 +11,7 @@
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +61,8 @@ Csypk::Csypk(QWidget* parent)
     maskNumber(box(19), 2, 3);
     maskNumber(box(21), 5, 2);
     maskNumber(box(24), 9, 2);
+    for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 16, 18, 20, 22, 23, 25})
+        gbkOnly(box(n));
     for (int n : {16, 17, 25})
         box(n)->hide();
     for (int n : {1, 3, 16})
@@ -204,8 +206,13 @@ void Csypk::add()
 
 bool Csypk::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == box(1) && e->type() == QEvent::FocusOut)
-        runUnguarded([this] { codeLeft(); });
+    if (watched == box(1) && e->type() == QEvent::FocusOut) {
+        // Leaving the box, not the window: switching to another window or
+        // closing this one is no leaving of the code box.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (isVisible() && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            runUnguarded([this] { codeLeft(); });
+    }
     else if (watched == box(19) && e->type() == QEvent::FocusIn)
         runUnguarded([this] { salePrice(); });
     return WorkWindow::eventFilter(watched, e);

@@ -178,6 +178,22 @@ private Q_SLOTS:
         QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B2"}));
     }
 
+    void unstorableTextIsRefusedWhereTyped()
+    {
+        ProgramFolderFixture fx;
+        fillStores(fx.db(), {QStringLiteral("A"), QStringLiteral("B")});
+        Editor e;
+        e.button("Command2")->click();
+        RecordingMessages rec;
+        QVERIFY(editCell(e.grid(), 0, 0, QString::fromUtf8("A\xF0\x9F\x98\x80")));
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
+        e.select(1);
+        e.w.close();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B"}));
+    }
+
     void closingWritesACellStillBeingTyped()
     {
         ProgramFolderFixture fx;

@@ -289,6 +289,22 @@ private Q_SLOTS:
         QCOMPARE(rec.shown.size(), 1);
     }
 
+    void closingFromTheCodeBoxSaysNothing()
+    {
+        ProgramFolderFixture fx;
+        addGoods(fx.db(), QStringLiteral("0000000000001"), QStringLiteral("原有"));
+        Window w;
+        if (!QTest::qWaitForWindowActive(&w.w))
+            QSKIP("no active window on this platform");
+        w.first()->click();
+        w.box(1)->setText(QStringLiteral("0000000000001"));
+        QCOMPARE(QApplication::focusWidget(), w.box(1));
+        RecordingMessages rec;
+        QTest::keyClick(w.box(1), Qt::Key_Escape);
+        QVERIFY(!w.w.isVisible());
+        QVERIFY(rec.shown.isEmpty());
+    }
+
     void pinyinFollowsTheName_data()
     {
         QTest::addColumn<QString>("name");

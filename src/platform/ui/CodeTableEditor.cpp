@@ -197,6 +197,15 @@ bool Model::setData(const QModelIndex& index, const QVariant& value, int role)
         }
         held = d.toVariant();
     }
+    try {
+        schema::normalise(*f, held);
+    } catch (const DbError& e) {
+        // Refused where it is typed, not when the row is left.
+        if (e.kind() != DbError::Kind::Value)
+            throw;
+        Messages::show(e.message(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+        return false;
+    }
     Row& r = m_rows[index.row()];
     if (r.recno >= 0 && schema::normalise(*f, held) == r.read.value(field))
         r.changes.remove(field);
