@@ -271,6 +271,22 @@ private Q_SLOTS:
         QCOMPARE(column(fx.db(), "gys", "供商编号"), (QStringList {"000001", "000003"}));
     }
 
+    void balanceShowsAsStored()
+    {
+        ProgramFolderFixture fx;
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000001")}, {QStringLiteral("应付余额"), 12.3456}});
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000002")}, {QStringLiteral("应付余额"), 99}});
+        catalogue::Gys w;
+        w.show();
+        auto* grid = child<QTableView>(&w, "Grid1");
+        QCOMPARE(cell(grid, 0, 7), QStringLiteral("12.3456"));
+        QCOMPARE(cell(grid, 1, 7), QStringLiteral("99.00"));
+        child<QPushButton>(&w, "Command2")->click();
+        QVERIFY(editCell(grid, 0, 7, cell(grid, 0, 7)));
+        w.close();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT \"应付余额\" FROM gys WHERE recno = 1")).toDouble(), 12.3456);
+    }
+
     void balanceMustBeANumber_data()
     {
         QTest::addColumn<QString>("typed");

@@ -150,8 +150,13 @@ QVariant Model::data(const QModelIndex& index, int role) const
     const QString& field = m_config.columns[index.column()].field;
     const QVariant v = r.changes.contains(field) ? r.changes.value(field) : r.read.value(field);
     const FieldDef* f = schema::get(m_config.table).field(field);
-    if (f && f->type == FieldType::N)
-        return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
+    if (f && f->type == FieldType::N) {
+        if (v.isNull())
+            return QString();
+        // Two places, more where the value has them: a cell left as shown keeps its value.
+        const Decimal d = Decimal::fromVariant(v);
+        return d.rounded(2) == d ? d.toString(2) : d.toString();
+    }
     return v.toString();
 }
 
