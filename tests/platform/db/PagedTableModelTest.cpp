@@ -216,7 +216,10 @@ void PagedTableModelTest::sharedFilterIsReadAtRefreshAndJoinsTheOwnFilter()
 {
     fill(*m_db, 300);
     QString box = QStringLiteral("名001"); // a box's text the shared filter reads
-    SharedFilters::instance().set(kTable, {QStringLiteral("substr(\"名称\", 1, length(?)) = ?"), [&box] { return QVariantList {box, box}; }});
+    QObject owner;
+    SharedFilters::instance().set(kTable, TableFilter::whileAlive(&owner, [&box] {
+        return Predicate::raw(QStringLiteral("substr(\"名称\", 1, length(?)) = ?"), {box, box});
+    }));
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
     model.refresh();
