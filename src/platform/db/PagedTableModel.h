@@ -37,7 +37,8 @@ public:
     int pageSize() const { return m_pageSize; }
 
     // Reads the first page anew and drops the other cached pages; the current row
-    // stays on its recno when that row is still shown. Shows nothing before the first
+    // stays on its recno when that row is still shown, already when the views hear of
+    // the reset (currentRowChanged follows it). Shows nothing before the first
     // refresh; after it, a change of columns, order, filter or page size refreshes at once.
     // Throws DbError; the grid is left as it was.
     // The first screen does not wait for the rows to be counted: with more rows than a
