@@ -73,9 +73,9 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
     // The grid and the window carry no error handler of their own.
     on(m_grid, &QTableView::clicked, [this](const QModelIndex& index) { clicked(index); });
     on(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { doubleClicked(index); });
-    if (m_spec.numberFollowsCurrent)
+    if (m_spec.numberFollowsColumns > 0)
         on(m_grid->selectionModel(), &QItemSelectionModel::currentChanged,
-           [this](const QModelIndex& current, const QModelIndex&) { clicked(current); });
+           [this](const QModelIndex& current, const QModelIndex&) { currentMoved(current); });
 
     runUnguarded([this] {
         SharedFilters::instance().clear(m_spec.table);
@@ -104,6 +104,13 @@ Predicate BrowseWindow::printCondition(const QString& number) const
 void BrowseWindow::clicked(const QModelIndex& index)
 {
     if (!index.isValid() || index.column() != 0)
+        return;
+    m_number->setText(m_model->value(index.row(), m_spec.numberField).toString());
+}
+
+void BrowseWindow::currentMoved(const QModelIndex& index)
+{
+    if (!index.isValid() || index.column() >= m_spec.numberFollowsColumns)
         return;
     m_number->setText(m_model->value(index.row(), m_spec.numberField).toString());
 }

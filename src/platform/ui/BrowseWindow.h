@@ -38,9 +38,10 @@ struct BrowseSpec {
     // number equal in full, or every header whose number begins with it.
     enum class Match { TrimmedEqual, Prefix };
     Match printMatch = Match::TrimmedEqual;
-    // The number box also takes the number when the current cell moves onto the
-    // number column (arrow keys, the grid taking the focus), not only on a click.
-    bool numberFollowsCurrent = false;
+    // The number box also takes the row's number when the current cell moves
+    // (arrow keys, the grid taking the focus) onto one of this many leading
+    // columns; 0: only a click on the number column sets it.
+    int numberFollowsColumns = 0;
     bool printNarrowsTable = false;  // the grid shows only the printed number while printing
     bool clearFilterOnClose = false;
     // The print buttons carry the window error handler: a layout that cannot be
@@ -91,6 +92,7 @@ protected:
 
 private:
     void clicked(const QModelIndex& index);
+    void currentMoved(const QModelIndex& index);
     void doubleClicked(const QModelIndex& index);
     void print(const BrowseSpec::Print& p);
     void clearFilter();

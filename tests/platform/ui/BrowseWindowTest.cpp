@@ -24,7 +24,7 @@ void headers(Database& db)
                            {QStringLiteral("gjje"), 10}});
 }
 
-BrowseSpec spec(BrowseSpec::Match match, bool follows)
+BrowseSpec spec(BrowseSpec::Match match, int follows)
 {
     BrowseSpec s;
     s.code = QStringLiteral("browseStandIn");
@@ -35,7 +35,7 @@ BrowseSpec spec(BrowseSpec::Match match, bool follows)
                  {QStringLiteral("gjje"), QStringLiteral("购进金额"), false}};
     s.prints = {{QStringLiteral("Command3"), QStringLiteral("打印预览"), QStringLiteral("layoutA"), QStringLiteral("好了"), false}};
     s.printMatch = match;
-    s.numberFollowsCurrent = follows;
+    s.numberFollowsColumns = follows;
     s.pickColumns = 2;
     s.exitName = QStringLiteral("Command5");
     s.exitCaption = QStringLiteral("退出");
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QStringList, printed);
         ProgramFolderFixture fx;
         headers(fx.db());
-        BrowseWindow w(spec(BrowseSpec::Match(match), false));
+        BrowseWindow w(spec(BrowseSpec::Match(match), 0));
         w.show();
         numberBox(&w)->setText(box);
         RecordingMessages rec;
@@ -97,23 +97,31 @@ private Q_SLOTS:
 
     void numberBoxFollowsTheCurrentCellOnlyWhenAsked_data()
     {
-        QTest::addColumn<bool>("follows");
-        QTest::newRow("follows") << true;
-        QTest::newRow("click only") << false;
+        QTest::addColumn<int>("follows");
+        QTest::addColumn<QString>("onNumber");   // current cell moved to row 3, column 1
+        QTest::addColumn<QString>("onSecond");   // then to row 1, column 2
+        QTest::addColumn<QString>("onThird");    // then to row 2, column 3
+        QTest::newRow("click only") << 0 << "" << "" << "";
+        QTest::newRow("number column") << 1 << "ck0000000010" << "ck0000000010" << "ck0000000010";
+        QTest::newRow("first two columns") << 2 << "ck0000000010" << "ck0000000001" << "ck0000000001";
     }
     void numberBoxFollowsTheCurrentCellOnlyWhenAsked()
     {
-        QFETCH(bool, follows);
+        QFETCH(int, follows);
+        QFETCH(QString, onNumber);
+        QFETCH(QString, onSecond);
+        QFETCH(QString, onThird);
         ProgramFolderFixture fx;
         headers(fx.db());
         BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, follows));
         w.show();
         auto* grid = w.findChild<QTableView*>(QStringLiteral("grdHeaders"));
         grid->setCurrentIndex(grid->model()->index(2, 0));
-        QCOMPARE(numberBox(&w)->text(), follows ? QStringLiteral("ck0000000010") : QString());
-        // Another column keeps the number.
+        QCOMPARE(numberBox(&w)->text(), onNumber);
         grid->setCurrentIndex(grid->model()->index(0, 1));
-        QCOMPARE(numberBox(&w)->text(), follows ? QStringLiteral("ck0000000010") : QString());
+        QCOMPARE(numberBox(&w)->text(), onSecond);
+        grid->setCurrentIndex(grid->model()->index(1, 2));
+        QCOMPARE(numberBox(&w)->text(), onThird);
     }
 
     // Without an error handler on the prints, the report's refusal is the only word, and no "printed".
@@ -123,7 +131,7 @@ private Q_SLOTS:
         headers(fx.db());
         QTemporaryDir empty;
         ReportService::setLayoutFolder(empty.path());
-        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, false));
+        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, 0));
         w.show();
         RecordingMessages rec;
         w.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
@@ -139,11 +147,11 @@ private Q_SLOTS:
     void escapeAndTheExitButtonClose()
     {
         ProgramFolderFixture fx;
-        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, false));
+        BrowseWindow w(spec(BrowseSpec::Match::TrimmedEqual, 0));
         w.show();
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
-        BrowseWindow again(spec(BrowseSpec::Match::TrimmedEqual, false));
+        BrowseWindow again(spec(BrowseSpec::Match::TrimmedEqual, 0));
         again.show();
         again.findChild<QPushButton*>(QStringLiteral("Command5"))->click();
         QVERIFY(!again.isVisible());
