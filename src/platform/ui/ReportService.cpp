@@ -106,7 +106,7 @@ bool PreviewReportBackend::preview(const ReportRequest& request)
             throw;
         return refuse(request, e.message());
     }
-    report::preview(doc, request.title.isEmpty() ? request.layout : request.title);
+    report::preview(doc, request.title.value_or(request.layout));
     return true;
 }
 
