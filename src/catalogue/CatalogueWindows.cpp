@@ -6,6 +6,7 @@
 #include "catalogue/gys.h"
 #include "catalogue/kc.h"
 #include "catalogue/xl.h"
+#include "catalogue/xy.h"
 #include "catalogue/yg.h"
 #include "catalogue/yh.h"
 #include "catalogue/yk.h"
@@ -39,6 +40,8 @@ void registerCatalogueWindows()
     add<Csypk>("csypk");
     add<Lrgs>("录入供商");
     add<Gsxx>("供商信息");
+    add<Xy>("xy");
+    add<Xyck>("xyck");
 }
 
 }
