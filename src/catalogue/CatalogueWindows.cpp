@@ -7,6 +7,7 @@
 #include "catalogue/kc.h"
 #include "catalogue/xl.h"
 #include "catalogue/xy.h"
+#include "catalogue/xyp.h"
 #include "catalogue/yg.h"
 #include "catalogue/yh.h"
 #include "catalogue/yk.h"
@@ -42,6 +43,8 @@ void registerCatalogueWindows()
     add<Gsxx>("供商信息");
     add<Xy>("xy");
     add<Xyck>("xyck");
+    add<Xyp>("xyp");
+    add<Xyp1>("xyp1");
 }
 
 }
