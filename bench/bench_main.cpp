@@ -1,5 +1,6 @@
 // clgl-bench generate <dir>: writes a program folder with a large data set.
-// clgl-bench lookup <dir>:   opens it and times goods look-ups by code.
+// clgl-bench lookup <dir>:   times goods look-ups by code, the program's way against bare SQL.
+// clgl-bench append <dir>:   times 200,000 appended jxc rows, the program's way against bare SQL.
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -10,11 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -38,39 +41,6 @@ QString code(int i)
 {
     return QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0'));
 }
-
-// Appends rows through one prepared statement; every value goes through the
-// schema's normalising, as every other writer's does.
-class Appender {
-public:
-    Appender(Database& db, const QString& table)
-        : m_def(schema::get(table))
-        , m_query(db.handle())
-    {
-        QStringList cols, marks;
-        for (const FieldDef& f : m_def.fields) {
-            cols << schema::quoted(f.name);
-            marks << QStringLiteral("?");
-        }
-        m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(schema::quoted(m_def.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        if (!m_query.prepare(m_sql))
-            throw DbError(m_query.lastError().text(), m_sql);
-    }
-    // Values in the table's field order.
-    void add(const QVariantList& values)
-    {
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            m_query.bindValue(i, schema::normalise(m_def.fields[i], i < values.size() ? values[i] : QVariant()));
-        if (!m_query.exec())
-            throw DbError(m_query.lastError().text(), m_sql);
-    }
-
-private:
-    const TableDef& m_def;
-    QSqlQuery m_query;
-    QString m_sql;
-};
 
 const QStringList kStores {QStringLiteral("中心库"), QStringLiteral("西药库"), QStringLiteral("器械库")};
 const QStringList kCategories {QStringLiteral("西药"), QStringLiteral("中成药"), QStringLiteral("耗材"), QStringLiteral("试剂"),
@@ -125,11 +95,11 @@ int generate(const QString& dir)
     };
 
     timed("ypb", kGoods, [&] {
-        Appender ypb(db, QStringLiteral("ypb"));
+        BulkAppender ypb(db, QStringLiteral("ypb"));
         for (int i = 1; i <= kGoods; ++i) {
             const QString name = kWords[pick(10)] + kWords[pick(10)] + QString::number(i);
             const double qty = pick(100000) / 10.0, price = money(50000);
-            ypb.add({codes[i], kStores[pick(3)], kCategories[pick(8)], kCategories[pick(8)], name,
+            ypb.append(QVariantList {codes[i], kStores[pick(3)], kCategories[pick(8)], kCategories[pick(8)], name,
                      QStringLiteral("AMXL"), QString(), QStringLiteral("0.25g*24"), QStringLiteral("250mg"),
                      kUnits[pick(4)], QStringLiteral("片"), 10, qty, 10, price, price, 1.15,
                      text::roundHalfAway(price * 1.15, 2), text::roundHalfAway(qty * price, 2),
@@ -137,16 +107,16 @@ int generate(const QString& dir)
         }
     });
     timed("yphb", kGoods * kBatchesPerGoods, [&] {
-        Appender yphb(db, QStringLiteral("yphb"));
+        BulkAppender yphb(db, QStringLiteral("yphb"));
         for (int b = 0; b < kGoods * kBatchesPerGoods; ++b) {
             const int g = 1 + pick(kGoods);
-            yphb.add({codes[g], QString(), QStringLiteral("AMXL"), money(50000), pick(1000),
+            yphb.append(QVariantList {codes[g], QString(), QStringLiteral("AMXL"), money(50000), pick(1000),
                       QStringLiteral("B%1").arg(b), start.addDays(365 + pick(1500)), QString()});
         }
     });
     timed("jhzb+yprk", kReceipts * (1 + kLinesPerReceipt), [&] {
-        Appender jhzb(db, QStringLiteral("jhzb"));
-        Appender yprk(db, QStringLiteral("yprk"));
+        BulkAppender jhzb(db, QStringLiteral("jhzb"));
+        BulkAppender yprk(db, QStringLiteral("yprk"));
         for (int r = 1; r <= kReceipts; ++r) {
             const QString dh = QStringLiteral("rk%1").arg(r, 10, 10, QLatin1Char('0'));
             const QDate day = start.addDays(r * 1095 / kReceipts);
@@ -156,23 +126,23 @@ int generate(const QString& dir)
                 const double qty = 1 + pick(200), price = money(50000);
                 total += text::roundHalfAway(qty * price, 2);
                 sale += qty * price * 1.15;
-                yprk.add({dh, day, store, codes[1 + pick(kGoods)], kWords[pick(10)], QString(), kCategories[pick(8)],
+                yprk.append(QVariantList {dh, day, store, codes[1 + pick(kGoods)], kWords[pick(10)], QString(), kCategories[pick(8)],
                           QString(), kUnits[pick(4)], qty, price, price * 1.15, QString(), QString(),
                           QStringLiteral("澄岭制药厂"), day, day.addDays(730), QStringLiteral("国药准字")});
             }
-            jhzb.add({dh, day, store, QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("管理员"), total, sale, 0,
+            jhzb.append(QVariantList {dh, day, store, QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("管理员"), total, sale, 0,
                       QStringLiteral("供应商%1").arg(pick(200))});
         }
     });
     timed("jxc", kMovements, [&] {
-        Appender jxc(db, QStringLiteral("jxc"));
+        BulkAppender jxc(db, QStringLiteral("jxc"));
         for (int m = 0; m < kMovements; ++m) {
             QVariantList v {days[int(qint64(m) * 1095 / kMovements)], codes[1 + pick(kGoods)], 0, 0, 0, 0, 0, 0, 0, 0};
             const int kind = pick(4);
             const double qty = 1 + pick(100);
             v[2 + 2 * kind] = qty;
             v[3 + 2 * kind] = text::roundHalfAway(qty * money(50000), 2);
-            jxc.add(v);
+            jxc.append(v);
         }
     });
     db.close();
@@ -190,11 +160,20 @@ QString percentiles(std::vector<qint64>& ns)
     return QStringLiteral("median %1 µs, 99% %2 µs, max %3 µs").arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1).arg(ns.back() / 1000.0, 0, 'f', 1);
 }
 
+QString ratioLine(const char* name, qint64 program, qint64 bare)
+{
+    return QStringLiteral("%1: program %2 ms, bare SQL %3 ms, ratio %4")
+        .arg(QString::fromLatin1(name))
+        .arg(program)
+        .arg(bare)
+        .arg(bare > 0 ? double(program) / double(bare) : 0.0, 0, 'f', 2);
+}
+
 int lookup(const QString& dir)
 {
     const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
     data::registerSchema();
-    Database db(QStringLiteral("bench"));
+    Database db;
     QElapsedTimer t;
     t.start();
     db.open(file);
@@ -204,8 +183,8 @@ int lookup(const QString& dir)
         return 1;
 
     const QString sql = QStringLiteral("SELECT recno, ypmc, ypsl, gjdj FROM ypb WHERE ypbh = ? ORDER BY recno LIMIT 1");
-    for (const auto& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {QString()}))
-        say(QStringLiteral("plan: ") + r.value(QStringLiteral("detail")).toString());
+    db.each(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {QString()},
+            [](const Row& r) { say(QStringLiteral("plan: ") + r.value(QStringLiteral("detail")).toString()); });
 
     // Codes as a scanner or a typist gives them: with stray blanks, trimmed before the look-up;
     // one in ten is a code that no goods item has.
@@ -216,51 +195,147 @@ int lookup(const QString& dir)
         typed << QStringLiteral(" ") + code(n) + QStringLiteral("  ");
     }
 
-    int found = 0;
     std::vector<qint64> ns;
     ns.reserve(kLookups);
     QElapsedTimer each;
-    t.restart();
-    for (const QString& c : typed) {
-        each.start();
-        if (!db.rows(sql, {text::trim(c)}).isEmpty())
-            ++found;
-        ns.push_back(each.nsecsElapsed());
+    // The program's path: Database::rows with its kept statement, as the windows call it.
+    const auto program = [&] {
+        int found = 0;
+        ns.clear();
+        t.restart();
+        for (const QString& c : typed) {
+            each.start();
+            if (!db.rows(sql, {text::trim(c)}).isEmpty())
+                ++found;
+            ns.push_back(each.nsecsElapsed());
+        }
+        const qint64 ms = t.elapsed();
+        say(QStringLiteral("%1 look-ups through Database::rows: %2 ms, %3 found; %4")
+                .arg(kLookups).arg(ms).arg(found).arg(percentiles(ns)));
+        return ms;
+    };
+    const auto bare = [&] {
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        int found = 0;
+        ns.clear();
+        t.restart();
+        for (const QString& c : typed) {
+            each.start();
+            q.bindValue(0, text::trim(c));
+            q.exec();
+            if (q.next())
+                ++found;
+            q.finish();
+            ns.push_back(each.nsecsElapsed());
+        }
+        const qint64 ms = t.elapsed();
+        say(QStringLiteral("%1 look-ups with one bare prepared statement: %2 ms, %3 found; %4")
+                .arg(kLookups).arg(ms).arg(found).arg(percentiles(ns)));
+        return ms;
+    };
+    // Alternating rounds, the best of each, so a busy moment of the machine counts for neither.
+    qint64 bestProgram = std::numeric_limits<qint64>::max(), bestBare = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        bestProgram = std::min(bestProgram, program());
+        bestBare = std::min(bestBare, bare());
     }
-    say(QStringLiteral("%1 look-ups through Database::rows: %2 ms, %3 found; %4")
-            .arg(kLookups).arg(t.elapsed()).arg(found).arg(percentiles(ns)));
+    say(ratioLine("lookup", bestProgram, bestBare));
+    return 0;
+}
 
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    found = 0;
-    ns.clear();
-    t.restart();
-    for (const QString& c : typed) {
-        each.start();
-        q.bindValue(0, text::trim(c));
-        q.exec();
-        if (q.next())
-            ++found;
-        q.finish();
-        ns.push_back(each.nsecsElapsed());
+int append(const QString& dir)
+{
+    constexpr int kRows = 200000;
+    const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
+    data::registerSchema();
+    Database db;
+    db.open(file);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ypb")).toLongLong() == 0) {
+        say(QStringLiteral("%1 holds no generated data").arg(dir));
+        return 1;
     }
-    say(QStringLiteral("%1 look-ups with one prepared statement: %2 ms, %3 found; %4")
-            .arg(kLookups).arg(t.elapsed()).arg(found).arg(percentiles(ns)));
+    const qint64 before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM jxc")).toLongLong();
+
+    // The rows as an import hands them over: dates, codes and plain numbers.
+    std::mt19937 rng(11);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QDate start(2024, 1, 1);
+    std::vector<QVariantList> rows;
+    rows.reserve(kRows);
+    for (int m = 0; m < kRows; ++m) {
+        QVariantList v {start.addDays(m * 365 / kRows), code(1 + pick(kGoods)), 0, 0, 0, 0, 0, 0, 0, 0};
+        const int kind = pick(4);
+        const double qty = 1 + pick(100);
+        v[2 + 2 * kind] = qty;
+        v[3 + 2 * kind] = text::roundHalfAway(qty * (pick(50000) / 100.0), 2);
+        rows.push_back(v);
+    }
+    QElapsedTimer t;
+    // Both inside a transaction that is rolled back: the folder stays as it was.
+    const auto program = [&] {
+        Transaction tx(db);
+        t.start();
+        BulkAppender jxc(db, QStringLiteral("jxc"));
+        for (const QVariantList& v : rows)
+            jxc.append(v);
+        const qint64 ms = t.elapsed();
+        say(QStringLiteral("%1 rows through BulkAppender (normalising): %2 ms").arg(kRows).arg(ms));
+        return ms;
+    };
+    const auto bare = [&] {
+        Transaction tx(db);
+        t.start();
+        const TableDef& def = schema::get(QStringLiteral("jxc"));
+        QStringList cols, marks;
+        for (const FieldDef& f : def.fields) {
+            cols << schema::quoted(f.name);
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q(db.handle());
+        q.prepare(QStringLiteral("INSERT INTO jxc (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        for (const QVariantList& v : rows) {
+            for (int i = 0; i < v.size(); ++i)
+                q.bindValue(i, v[i]);
+            if (!q.exec())
+                throw DbError(q.lastError().text());
+        }
+        q.finish();
+        const qint64 ms = t.elapsed();
+        say(QStringLiteral("%1 rows through one bare prepared INSERT: %2 ms").arg(kRows).arg(ms));
+        return ms;
+    };
+    qint64 bestProgram = std::numeric_limits<qint64>::max(), bestBare = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        bestProgram = std::min(bestProgram, program());
+        bestBare = std::min(bestBare, bare());
+    }
+    const qint64 after = db.scalar(QStringLiteral("SELECT COUNT(*) FROM jxc")).toLongLong();
+    if (after != before) {
+        say(QStringLiteral("error: jxc changed from %1 to %2 rows").arg(before).arg(after));
+        return 1;
+    }
+    say(ratioLine("append", bestProgram, bestBare));
     return 0;
 }
 }
 
+int benchBgwh(const QString& dir);
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "bgwh")
+        return benchBgwh(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || (args[1] != QLatin1String("generate") && args[1] != QLatin1String("lookup"))) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup <program folder>"));
+    const QHash<QString, std::function<int(const QString&)>> benches {
+        {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append}};
+    if (args.size() != 3 || !benches.contains(args[1])) {
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append <program folder>"));
         return 2;
     }
     try {
-        return args[1] == QLatin1String("generate") ? generate(args[2]) : lookup(args[2]);
+        return benches.value(args[1])(args[2]);
     } catch (const DbError& e) {
         say(QStringLiteral("error: %1 [%2]").arg(e.message(), e.statement()));
         return 1;

@@ -30,4 +30,10 @@ void showNumber(QLineEdit* box, const Decimal& value, int places)
     box->setText(value.toString(places));
 }
 
+void latinOnly(QWidget* box)
+{
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+}
+
 }

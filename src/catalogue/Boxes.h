@@ -14,5 +14,7 @@ void maskDigits(QLineEdit* box, int digits);
 // The box's number (0 when its text is none).
 Decimal boxNumber(const QLineEdit* box);
 void showNumber(QLineEdit* box, const Decimal& value, int places);
+// Boxes for codes and pinyin take typed Latin text: the input method stays off there.
+void latinOnly(QWidget* box);
 
 }

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueWindows.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/bgwh.h"
 #include "catalogue/cs.h"
 #include "catalogue/csypk.h"
 #include "catalogue/dw.h"
@@ -9,6 +10,7 @@
 #include "catalogue/xy.h"
 #include "catalogue/xyp.h"
 #include "catalogue/yg.h"
+#include "catalogue/ygsp.h"
 #include "catalogue/yh.h"
 #include "catalogue/yk.h"
 #include "catalogue/zl.h"
@@ -45,6 +47,8 @@ void registerCatalogueWindows()
     add<Xyck>("xyck");
     add<Xyp>("xyp");
     add<Xyp1>("xyp1");
+    add<Bgwh>("bgwh");
+    add<Ygsp>("ygsp");
 }
 
 }

@@ -1,6 +1,7 @@
 #include "catalogue/GoodsCodes.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
+#include "shell/Pinyin.h"
 
 namespace catalogue {
 
@@ -78,14 +79,7 @@ bool supplierCodeExists(Database& db, const QString& code, qint64 except)
 
 QString pinyinInitials(const QString& name)
 {
-    // Stand-in until shell::chrtopy (shell/Pinyin.h) is built: letters and digits
-    // upper-cased, nothing for Chinese characters.
-    QString out;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x80)
-            out += c.toUpper();
-    }
-    return out;
+    return shell::chrtopy(name);
 }
 
 }

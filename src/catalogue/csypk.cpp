@@ -62,6 +62,8 @@ Csypk::Csypk(QWidget* parent)
     maskNumber(box(24), 9, 2);
     for (int n : {16, 17, 25})
         box(n)->hide();
+    for (int n : {1, 3, 16})
+        latinOnly(box(n));
 
     const auto combo = [this](const char* name, const CodeTable& t, int fills) {
         auto* c = named<CodeCombo>(this, name);

@@ -16,8 +16,8 @@ codetable::Config Gys::config()
                     {QStringLiteral("联系人"), QStringLiteral("联系人"), 90},
                     {QStringLiteral("电话"), QStringLiteral("电话"), 110},
                     {QStringLiteral("手机"), QStringLiteral("手机"), 100},
-                    {QStringLiteral("开户行"), QStringLiteral("开户行"), 140},
-                    {QStringLiteral("帐号"), QStringLiteral("帐号"), 200},
+                    {QStringLiteral("开户行"), QStringLiteral("开户行"), 130},
+                    {QStringLiteral("帐号"), QStringLiteral("帐号"), 170},
                     {QStringLiteral("应付余额"), QStringLiteral("应付余额"), 100}};
     c.errorText = QString::fromUtf8(ErrorConvention::kDefaultText);
     c.refusal = [](const QString& field, const QString& value, qint64 recno) {

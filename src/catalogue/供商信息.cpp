@@ -29,16 +29,15 @@ void saidDone(const QString& text)
 }
 
 Gsxx::Gsxx(QWidget* parent)
-    : WorkWindow(codeName(), QStringLiteral("供应商信息维护"), parent, QString())
+    : BoundRecordWindow(codeName(), QStringLiteral("供应商信息维护"), QStringLiteral("gys"), parent, QString())
 {
-    m_binder = new RecordBinder(Database::shared(), QStringLiteral("gys"), this);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     for (int i = 0; i < 8; ++i) {
         auto* b = named<QLineEdit>(this, QStringLiteral("Text%1").arg(i + 1).toUtf8().constData());
         const QString field = QString::fromUtf8(kFields[i]);
-        m_binder->bind(b, field, field == QStringLiteral("应付余额") ? 2 : -1);
+        binder()->bind(b, field, field == QStringLiteral("应付余额") ? 2 : -1);
         b->setMinimumWidth(i == 6 ? 260 : 180);
         auto* label = new QLabel(field, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -51,13 +50,9 @@ Gsxx::Gsxx(QWidget* parent)
     NavButtons::Texts texts;
     texts.onFirst = QStringLiteral("记录已经在第一条");
     texts.onLast = QStringLiteral("记录已经在未尾了");
-    m_nav = new NavButtons({QStringLiteral("Command4"), QStringLiteral("Command5"), QStringLiteral("Command6"), QStringLiteral("Command7")},
-                           texts, this);
-    m_nav->setMover([this](qint64 recno) {
-        bool moved = false;
-        runUnguarded([&] { moved = moveTo(recno); });
-        return moved;
-    });
+    NavButtons* nav = makeNavigation({QStringLiteral("Command4"), QStringLiteral("Command5"), QStringLiteral("Command6"),
+                                      QStringLiteral("Command7")},
+                                     texts);
     m_edit = named<QPushButton>(this, "Command3", QStringLiteral("修改"));
     m_save = named<QPushButton>(this, "Command1", QStringLiteral("保存"));
     m_remove = named<QPushButton>(this, "Command8", QStringLiteral("删除"));
@@ -69,7 +64,7 @@ Gsxx::Gsxx(QWidget* parent)
     m_remove->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_nav);
+    buttons->addWidget(nav);
     buttons->addStretch();
     buttons->addWidget(m_edit);
     buttons->addWidget(m_save);
@@ -88,65 +83,36 @@ Gsxx::Gsxx(QWidget* parent)
     on(m_remove, &QPushButton::clicked, [this] { removeShown(); });
 
     runUnguarded([this] {
-        reloadRows();
-        const qint64 first = m_nav->rows().value(0, -1);
-        m_binder->show(first);
-        m_nav->setCurrent(first);
+        readRows();
+        showRow(navigation()->rows().value(0, -1));
         setEditing(false);
     });
 }
 
-void Gsxx::reloadRows()
+QString Gsxx::refusal()
 {
-    QList<qint64> rows;
-    for (const auto& r : Database::shared().rows(QStringLiteral("SELECT recno FROM gys ORDER BY recno")))
-        rows << r.value(QStringLiteral("recno")).toLongLong();
-    m_nav->setRows(rows);
-}
-
-bool Gsxx::commitHeld()
-{
-    if (!m_binder->pending())
-        return true;
     // A supplier is found by its code, so no two rows may share one.
-    const QString code = m_binder->shown(QStringLiteral("供商编号")).toString();
-    if (supplierCodeExists(Database::shared(), code, m_binder->recno())) {
-        Messages::show(QStringLiteral("供商编号已经存在，请重新设置！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-        return false;
-    }
-    if (!m_binder->commit()) {
-        hint(QStringLiteral("更新失败"));
-        return false;
-    }
-    return true;
-}
-
-bool Gsxx::moveTo(qint64 recno)
-{
-    // Leaving the row writes its held edits.
-    if (!commitHeld())
-        return false;
-    m_binder->show(recno);
-    return true;
+    if (supplierCodeExists(Database::shared(), binder()->shown(QStringLiteral("供商编号")).toString(), shownRow()))
+        return QStringLiteral("供商编号已经存在，请重新设置！");
+    return QString();
 }
 
 void Gsxx::setEditing(bool editing)
 {
-    m_editing = editing;
+    BoundRecordWindow::setEditing(editing);
     m_edit->setText(editing ? QStringLiteral("取消") : QStringLiteral("修改"));
-    m_binder->setEditable(editing);
 }
 
 void Gsxx::toggleEdit()
 {
-    if (!m_editing) {
+    if (!editing()) {
         m_save->setEnabled(true);
         m_remove->setEnabled(true);
         setEditing(true);
         return;
     }
     setEditing(false);
-    m_binder->discard();
+    binder()->discard();
     saidDone(QStringLiteral("该供应商信息修改取消成功！"));
 }
 
@@ -162,7 +128,7 @@ void Gsxx::removeShown()
 {
     if (!Messages::askYesNo(QStringLiteral("是否确认删除当前记录!"), QStringLiteral("删除记录")))
         return;
-    const qint64 recno = m_binder->recno();
+    const qint64 recno = shownRow();
     if (recno < 0)
         return;
     // What is owed is the stored balance, whatever the box shows meanwhile.
@@ -172,7 +138,7 @@ void Gsxx::removeShown()
         Messages::warn(QStringLiteral("该供应商仍有应付账款未结算，不能删除！"));
         return;
     }
-    m_binder->discard();
+    binder()->discard();
     Database::shared().remove(QStringLiteral("gys"), recno);
     saidDone(QStringLiteral("该供应商信息删除成功！"));
     accept();

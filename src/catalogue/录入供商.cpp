@@ -39,6 +39,8 @@ Lrgs::Lrgs(QWidget* parent)
         form->addRow(QString::fromUtf8(caption), box(n));
     }
     maskDigits(box(1), kSupplierCodeWidth);
+    for (int n : {1, 3, 6})
+        latinOnly(box(n));
     box(5)->setInputMask(QStringLiteral("0000-00000000"));
     // Stored amounts carry two places, so the opening amount takes two as well.
     maskNumber(box(4), 7, 2, true);

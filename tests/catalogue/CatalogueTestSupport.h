@@ -23,10 +23,16 @@ T* child(QWidget* w, const char* name)
 // Opens the cell's editor, types the text over it and presses Enter.
 inline bool editCell(QAbstractItemView* grid, int row, int column, const QString& text)
 {
+    // Editors closed before are deleted later; they must not be found again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QModelIndex idx = grid->model()->index(row, column);
     grid->setCurrentIndex(idx);
     grid->edit(idx);
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
     if (!editor)
         return false;
     editor->selectAll();

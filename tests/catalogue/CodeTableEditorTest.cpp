@@ -39,14 +39,18 @@ class CodeTableEditorTest : public QObject {
 private Q_SLOTS:
     void init() { Lifecycle::resetForTests(); }
 
-    void everyEditorIsRegistered()
+    void everyWindowIsRegistered()
     {
         ProgramFolderFixture fx;
         WindowRegistry::instance().clear();
         catalogue::registerCatalogueWindows();
-        const QStringList codes {"yk", "yh", "zl", "xl", "dw", "zljc", "kc", "cs", "yg", "gys"};
+        const QStringList codes {"yk", "yh", "zl", "xl", "dw", "zljc", "kc", "cs", "yg", "gys",
+                                 "csypk", "录入供商", "供商信息", "bgwh", "ygsp"};
         const QStringList captions {"库别设置", "调出部门设置", "大类设置", "类别设置", "计量单位设置", "加成率的设置",
-                                    "库存位置设置", "生产厂商设置", "员工信息维护", "供货商设置"};
+                                    "库存位置设置", "生产厂商设置", "员工信息维护", "供货商设置",
+                                    "初始商品库(有强调需要批号和有效期管理用户可要求增加提示)", "初始数据库供应商信息",
+                                    "供应商信息维护", "管理员表格商品信息维护窗口",
+                                    "操作员表格商品信息维护窗口（给操作员对商品用表格式列出对商品信息维护用的）"};
         for (int i = 0; i < codes.size(); ++i) {
             std::unique_ptr<QDialog> d(WindowRegistry::instance().create(codes[i]));
             QVERIFY2(d, qPrintable(codes[i]));

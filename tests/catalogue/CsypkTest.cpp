@@ -9,6 +9,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Messages.h"
+#include "shell/Pinyin.h"
 #include <QPushButton>
 
 using namespace cattest;
@@ -288,16 +289,30 @@ private Q_SLOTS:
         QCOMPARE(rec.shown.size(), 1);
     }
 
+    void pinyinFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pinyin");
+        QTest::newRow("letters") << " abcdefghijkl " << "ABCDEFGHIJ";
+        QTest::newRow("chinese") << "纱布" << "SB";
+        QTest::newRow("longer than the field") << "一次性使用无菌注射器带针" << "YCXSYWJZSQ";
+        QTest::newRow("mixed, cut at the width") << "阿莫西林胶囊0.25g*24" << "AMXLJN0.25";
+    }
     void pinyinFollowsTheName()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, pinyin);
         ProgramFolderFixture fx;
         Window w;
         w.first()->click();
-        w.type(2, QStringLiteral(" abcdefghijkl "));
-        QCOMPARE(w.box(3)->text(), QStringLiteral("ABCDEFGHIJ"));
-        w.type(2, QStringLiteral("纱布"));
-        const QString expected = text::gbkLeft(catalogue::pinyinInitials(QStringLiteral("纱布")), 10);
-        QCOMPARE(w.box(3)->text(), expected);
+        w.type(1, QStringLiteral("0000000000009"));
+        w.type(2, name);
+        QCOMPARE(w.box(3)->text(), pinyin);
+        QCOMPARE(w.box(3)->text(), text::gbkLeft(shell::chrtopy(text::trim(name)), 10));
+        RecordingMessages rec;
+        w.first()->click();
+        QCOMPARE(lastGoodsRow(fx.db()).value("yppy").toString(), pinyin);
+        QCOMPARE(fx.db().scalar("SELECT yppy FROM yphb").toString(), pinyin);
     }
 
     void quickAddOfAUnit()
@@ -371,12 +386,23 @@ private Q_SLOTS:
         QCOMPARE(w.box(15)->text(), QStringLiteral("10.00"));
     }
 
+    void cancelClosesWithoutWriting_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
     void cancelClosesWithoutWriting()
     {
+        QFETCH(bool, escape);
         ProgramFolderFixture fx;
         Window w;
         w.enter(QStringLiteral("0000000000001"), QStringLiteral("SB"));
-        w.second()->click();
+        QCOMPARE(w.second()->toolTip(), QStringLiteral("添加后如不保存可点取消退出"));
+        if (escape)
+            QTest::keyClick(&w.w, Qt::Key_Escape);
+        else
+            w.second()->click();
         QVERIFY(!w.w.isVisible());
         QCOMPARE(count(fx.db(), "ypb"), 0);
     }

@@ -14,6 +14,10 @@
 //                                     from zero to the field's decimals, DbError when it does not fit
 //   BulkAppender(db, table)           many inserts through one prepared statement
 //   Transaction tx(db); …; tx.commit();
+//   DbError::kind()                   Busy (another copy holds the file: try again), Constraint,
+//                                     Io, Value (does not fit its field, text GBK cannot hold), Other
+//   Predicate (Predicate.h)           prefix / exact / query text tests, equals, raw, &&; all bound
+//   RowBuffer(db, table, watched)     a row's edits, conflicting only on the watched fields
 // Every statement is prepared once per connection and kept; each use is finished before
 // the call returns, so no read lock outlives a call and no cursor crosses the event loop.
 // Inside a transaction any DbError marks it rollback-only (its commit throws and saves

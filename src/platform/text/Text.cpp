@@ -9,16 +9,37 @@
 
 namespace text {
 
+namespace {
+// Opening a converter costs more than converting a name: keep one per thread.
+QStringEncoder& gbkEncoder()
+{
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return encoder;
+}
+
+QStringDecoder& gbkDecoder()
+{
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    return decoder;
+}
+
+bool isAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+}
+
 QByteArray toGbk(const QString& s)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(s);
+    return gbkEncoder().encode(s);
 }
 
 QString fromGbk(const QByteArray& bytes)
 {
-    QStringDecoder decoder("GBK");
-    return decoder.decode(bytes);
+    return gbkDecoder().decode(bytes);
 }
 
 namespace {
@@ -27,8 +48,7 @@ int charWidth(QStringView ch)
 {
     if (ch.size() == 1 && ch.front().unicode() < 0x80)
         return 1;
-    QStringEncoder encoder("GBK");
-    return int(QByteArray(encoder.encode(ch)).size());
+    return int(QByteArray(gbkEncoder().encode(ch)).size());
 }
 
 // Length in UTF-16 units of the code point starting at i.
@@ -40,25 +60,16 @@ qsizetype charLength(const QString& s, qsizetype i)
 
 bool gbkCanHold(const QString& s)
 {
-    bool ascii = true;
-    for (QChar c : s)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (isAscii(s))
         return true;
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(s);
-    if (encoder.hasError())
-        return false;
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == s;
+    // What GBK cannot hold comes back as a substitute, so the round trip alone tells.
+    return gbkDecoder().decode(gbkEncoder().encode(s)) == s;
 }
 
 int gbkWidth(const QString& s)
 {
+    if (isAscii(s))
+        return int(s.size());
     return int(toGbk(s).size());
 }
 

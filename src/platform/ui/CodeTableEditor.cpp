@@ -136,7 +136,13 @@ int Model::columnCount(const QModelIndex& parent) const
 
 QVariant Model::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        const FieldDef* f = schema::get(m_config.table).field(m_config.columns[index.column()].field);
+        return QVariant::fromValue(Qt::AlignVCenter | (f && f->type == FieldType::N ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const Row& r = m_rows[index.row()];
     const QString& field = m_config.columns[index.column()].field;
@@ -213,6 +219,8 @@ CodeTableEditor::CodeTableEditor(const codetable::Config& config, QWidget* paren
     auto* group = named<QWidget>(this, "Commandgroup1");
     auto* buttons = new QHBoxLayout(group);
     buttons->setContentsMargins(0, 0, 0, 0);
+    if (config.columns.size() > 2)
+        buttons->addStretch();
     m_first = named<QPushButton>(group, "Command1", QStringLiteral("添加"));
     m_second = named<QPushButton>(group, "Command2", QStringLiteral("编辑"));
     auto* remove = named<QPushButton>(group, "Command3", QStringLiteral("删除"));

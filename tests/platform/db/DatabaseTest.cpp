@@ -24,6 +24,14 @@ private Q_SLOTS:
     void nestedCommitHitsTheFileOnlyAtTheOuterLevel();
     void innerRollbackRollsBackTheWhole();
     void storedOrderSurvivesVacuum();
+    void connectionNameInUseIsRefused();
+    void scratchConnectionLeavesTheSharedOneOpen();
+    void caughtErrorInsideTransactionSavesNothing();
+    void caughtErrorInsideInnerLevelRefusesItsCommit();
+    void transactionEndedBySqliteRunsNothingInAutocommit();
+    void errorKinds_data();
+    void errorKinds();
+    void updateOneAndRemoveOneWantExactlyOneRow();
 
 private:
     QString file() const { return m_dir->filePath(QStringLiteral("t.db")); }
@@ -225,6 +233,182 @@ void DatabaseTest::storedOrderSurvivesVacuum()
     QCOMPARE(rows[2].value(QStringLiteral("recno")).toLongLong(), recnos[4]);
     QCOMPARE(rows[2].value(QStringLiteral("名称")).toString(), QStringLiteral("e"));
     QVERIFY(m_db->insert(kTable, {}) > recnos[4]); // the last row plus one
+}
+
+void DatabaseTest::connectionNameInUseIsRefused()
+{
+    QVERIFY_THROWS_EXCEPTION(DbError, Database(QStringLiteral("dbtest")));
+    QVERIFY_THROWS_EXCEPTION(DbError, Database(QStringLiteral("main")));
+    QVERIFY(m_db->isOpen()); // the refused one took nothing from the holder
+    QCOMPARE(dbtest::count(*m_db), 0);
+    Database a, b;
+    QVERIFY(a.connectionName() != b.connectionName());
+    QVERIFY(a.connectionName() != QStringLiteral("main"));
+    {
+        Database again(QStringLiteral("dbtest-again"));
+    }
+    Database reused(QStringLiteral("dbtest-again")); // free again once its holder is gone
+    reused.open(file());
+    QCOMPARE(dbtest::count(reused), 0);
+}
+
+void DatabaseTest::scratchConnectionLeavesTheSharedOneOpen()
+{
+    Database::shared().open(file());
+    {
+        Database scratch;
+        scratch.open(file());
+        scratch.insert(kTable, {{QStringLiteral("名称"), QStringLiteral("a")}});
+    }
+    QVERIFY(Database::shared().isOpen());
+    QCOMPARE(dbtest::count(Database::shared()), 1);
+    Database::shared().close();
+}
+
+void DatabaseTest::caughtErrorInsideTransactionSavesNothing()
+{
+    // A header and its line: the line does not fit, the caller swallows the error.
+    {
+        Transaction tx(*m_db);
+        m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("header")}});
+        try {
+            m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("line")}, {QStringLiteral("qty"), 1e9}});
+        } catch (const DbError&) {
+        }
+        QVERIFY(m_db->rollbackOnly());
+        QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+    }
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(dbtest::count(*m_db), 0);
+    // A failed statement (not only a refused value) counts the same.
+    {
+        Transaction tx(*m_db);
+        m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("header")}});
+        try {
+            m_db->exec(QStringLiteral("INSERT INTO nosuchtable VALUES (1)"));
+        } catch (const DbError&) {
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+    }
+    QCOMPARE(dbtest::count(*m_db), 0);
+    QVERIFY(!m_db->rollbackOnly());
+    Transaction tx(*m_db);
+    m_db->insert(kTable, {});
+    tx.commit();
+    QCOMPARE(dbtest::count(*m_db), 1);
+}
+
+void DatabaseTest::caughtErrorInsideInnerLevelRefusesItsCommit()
+{
+    Transaction outer(*m_db);
+    {
+        Transaction inner(*m_db);
+        m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("header")}});
+        try {
+            m_db->insert(kTable, {{QStringLiteral("nosuch"), 1}});
+        } catch (const DbError&) {
+        }
+        // The inner step must not report success to its caller either.
+        QVERIFY_THROWS_EXCEPTION(DbError, inner.commit());
+    }
+    QVERIFY(m_db->inTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(dbtest::count(*m_db), 0);
+}
+
+void DatabaseTest::transactionEndedBySqliteRunsNothingInAutocommit()
+{
+    const qint64 existing = m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("old")}});
+    Database reader(QStringLiteral("dbtest-reader"));
+    reader.open(file());
+    {
+        Transaction tx(*m_db);
+        m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("header")}});
+        // A conflict that makes SQLite roll the whole transaction back itself.
+        try {
+            m_db->exec(QStringLiteral("INSERT OR ROLLBACK INTO \"测试表\" (recno) VALUES (?)"), {existing});
+            QFAIL("the duplicate recno was accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Constraint);
+        }
+        QVERIFY(m_db->inTransaction());
+        // Outside a transaction this line would be saved alone.
+        QVERIFY_THROWS_EXCEPTION(DbError, m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("line")}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_db->scalar(QStringLiteral("SELECT 1")));
+        QVERIFY_THROWS_EXCEPTION(DbError, [&] { Transaction inner(*m_db); }());
+        QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+    }
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(dbtest::count(reader), 1);
+    QCOMPARE(reader.scalar(QStringLiteral("SELECT \"名称\" FROM \"测试表\"")).toString(), QStringLiteral("old"));
+    // Usable again once the outermost level has ended.
+    m_db->insert(kTable, {{QStringLiteral("名称"), QStringLiteral("new")}});
+    QCOMPARE(dbtest::count(reader), 2);
+}
+
+void DatabaseTest::errorKinds_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("another copy holds the write lock") << "busy" << int(DbError::Kind::Busy);
+    QTest::newRow("duplicate recno") << "constraint" << int(DbError::Kind::Constraint);
+    QTest::newRow("file that is no database") << "io" << int(DbError::Kind::Io);
+    QTest::newRow("number too wide") << "wide" << int(DbError::Kind::Value);
+    QTest::newRow("text GBK cannot hold") << "gbk" << int(DbError::Kind::Value);
+    QTest::newRow("not a date") << "date" << int(DbError::Kind::Value);
+    QTest::newRow("syntax") << "syntax" << int(DbError::Kind::Other);
+}
+
+void DatabaseTest::errorKinds()
+{
+    QFETCH(QString, what);
+    QFETCH(int, kind);
+    Database other(QStringLiteral("dbtest-other"));
+    other.open(file());
+    const qint64 r = m_db->insert(kTable, {});
+    try {
+        if (what == QLatin1String("busy")) {
+            Transaction holder(other);
+            m_db->exec(QStringLiteral("PRAGMA busy_timeout=50"));
+            Transaction mine(*m_db);
+        } else if (what == QLatin1String("constraint")) {
+            m_db->exec(QStringLiteral("INSERT INTO \"测试表\" (recno) VALUES (?)"), {r});
+        } else if (what == QLatin1String("io")) {
+            const QString junk = m_dir->filePath(QStringLiteral("junk.db"));
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            f.close();
+            Database j;
+            j.open(junk);
+        } else if (what == QLatin1String("wide")) {
+            m_db->update(kTable, r, {{QStringLiteral("qty"), 123456.0}});
+        } else if (what == QLatin1String("gbk")) {
+            m_db->update(kTable, r, {{QStringLiteral("名称"), QStringLiteral("笑😀")}});
+        } else if (what == QLatin1String("date")) {
+            m_db->update(kTable, r, {{QStringLiteral("day"), QStringLiteral("not a day")}});
+        } else {
+            m_db->exec(QStringLiteral("SELEC 1"));
+        }
+        QFAIL("no error");
+    } catch (const DbError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QCOMPARE(e.isBusy(), kind == int(DbError::Kind::Busy));
+    }
+}
+
+void DatabaseTest::updateOneAndRemoveOneWantExactlyOneRow()
+{
+    const qint64 r = m_db->insert(kTable, {});
+    m_db->updateOne(kTable, r, {{QStringLiteral("名称"), QStringLiteral("x")}});
+    m_db->updateOne(kTable, r, {}); // nothing to change, but the row is there
+    QVERIFY_THROWS_EXCEPTION(DbError, m_db->updateOne(kTable, r + 1, {{QStringLiteral("名称"), QStringLiteral("y")}}));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_db->updateOne(kTable, r + 1, {}));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_db->removeOne(kTable, r + 1));
+    m_db->removeOne(kTable, r);
+    QVERIFY_THROWS_EXCEPTION(DbError, m_db->removeOne(kTable, r));
+    QCOMPARE(dbtest::count(*m_db), 0);
 }
 
 CLGL_TEST(DatabaseTest)

@@ -1,6 +1,7 @@
 #include "DbTestTables.h"
 #include "platform/db/RowBuffer.h"
 #include "support/TestRegistry.h"
+#include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,10 @@ private Q_SLOTS:
     void discardDropsTheEdits();
     void setNormalisesAndRefusesBadValues();
     void loadOfAMissingRowThrows();
+    void changeOfAnUnwatchedFieldElsewhereIsNoConflict();
+    void changeOfAWatchedFieldElsewhereIsAConflict_data();
+    void changeOfAWatchedFieldElsewhereIsAConflict();
+    void unknownWatchedFieldIsRefused();
 
 private:
     QVariant stored(const QString& field) const
@@ -121,6 +126,47 @@ void RowBufferTest::loadOfAMissingRowThrows()
 {
     RowBuffer rb(*m_mine, kTable);
     QVERIFY_THROWS_EXCEPTION(DbError, rb.load(m_recno + 100));
+}
+
+void RowBufferTest::changeOfAnUnwatchedFieldElsewhereIsNoConflict()
+{
+    // The goods window shows the name; another copy posts stock meanwhile.
+    RowBuffer rb(*m_mine, kTable, {QStringLiteral("名称"), QStringLiteral("day")});
+    rb.load(m_recno);
+    rb.set(QStringLiteral("名称"), QStringLiteral("新名"));
+    QCOMPARE(m_theirs->update(kTable, m_recno, {{QStringLiteral("qty"), 9.5}}), 1);
+    QVERIFY(rb.commit());
+    QCOMPARE(stored(QStringLiteral("名称")).toString(), QStringLiteral("新名"));
+    QCOMPARE(stored(QStringLiteral("qty")).toDouble(), 9.5); // their stock stays
+}
+
+void RowBufferTest::changeOfAWatchedFieldElsewhereIsAConflict_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("theirs");
+    QTest::newRow("the edited field") << QStringLiteral("名称") << QVariant(QStringLiteral("他们的名"));
+    QTest::newRow("a shown field, empty before") << QStringLiteral("day") << QVariant(QDate(2024, 5, 6));
+    QTest::newRow("a shown flag") << QStringLiteral("dx") << QVariant(false);
+}
+
+void RowBufferTest::changeOfAWatchedFieldElsewhereIsAConflict()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, theirs);
+    RowBuffer rb(*m_mine, kTable, {QStringLiteral("day"), QStringLiteral("dx")}); // the edited 名称 is watched anyway
+    rb.load(m_recno);
+    rb.set(QStringLiteral("名称"), QStringLiteral("我的名"));
+    QCOMPARE(m_theirs->update(kTable, m_recno, {{field, theirs}}), 1);
+    QVERIFY(!rb.commit());
+    QVERIFY(rb.pending());
+    QCOMPARE(stored(field), m_theirs->scalar(QStringLiteral("SELECT %1 FROM \"测试表\" WHERE recno = ?").arg(schema::quoted(field)), {m_recno}));
+    if (field != QStringLiteral("名称"))
+        QCOMPARE(stored(QStringLiteral("名称")).toString(), QStringLiteral("旧名"));
+}
+
+void RowBufferTest::unknownWatchedFieldIsRefused()
+{
+    QVERIFY_THROWS_EXCEPTION(DbError, RowBuffer(*m_mine, kTable, {QStringLiteral("nosuch")}));
 }
 
 CLGL_TEST(RowBufferTest)

@@ -1,5 +1,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Text.h"
 #include "support/TestRegistry.h"
 #include <QDate>
 #include <QTest>
@@ -11,6 +12,8 @@ private Q_SLOTS:
     void normalise();
     void nullTakesTheDefault();
     void createStatementPutsRecnoFirst();
+    void textGbkCannotHoldIsRefused_data();
+    void textGbkCannotHoldIsRefused();
 };
 
 Q_DECLARE_METATYPE(FieldType)
@@ -114,6 +117,42 @@ void SchemaTest::createStatementPutsRecnoFirst()
     QVERIFY2(sql.contains(QStringLiteral("\"dom\" INTEGER NOT NULL DEFAULT 0")), qPrintable(sql));
     QCOMPARE(schema::indexStatements(t), QStringList {QStringLiteral("CREATE INDEX \"药品_mc\" ON \"药品\" (\"名称\")")});
     QCOMPARE(schema::quoted(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+void SchemaTest::textGbkCannotHoldIsRefused_data()
+{
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("bad"); // empty: stored as it is
+    QTest::newRow("C common chinese and punctuation") << FieldType::C << QStringLiteral("阿莫西林（0.25g）") << QString();
+    QTest::newRow("C emoji") << FieldType::C << QStringLiteral("口罩😷") << QStringLiteral("😷");
+    QTest::newRow("C rare ideograph beyond the BMP") << FieldType::C << QStringLiteral("a\U00020000b") << QStringLiteral("\U00020000");
+    QTest::newRow("C emoji past the cut") << FieldType::C << QStringLiteral("阿莫西林胶囊片剂注射😀") << QStringLiteral("😀");
+    QTest::newRow("C lone surrogate") << FieldType::C << QString(QChar(0xD800)) << QString(QChar(0xD800));
+    QTest::newRow("M emoji") << FieldType::M << QStringLiteral("备注👍") << QStringLiteral("👍");
+    QTest::newRow("M plain") << FieldType::M << QStringLiteral("备注 说明") << QString();
+    QTest::newRow("C Korean") << FieldType::C << QStringLiteral("한") << QStringLiteral("한");
+}
+
+void SchemaTest::textGbkCannotHoldIsRefused()
+{
+    QFETCH(FieldType, type);
+    QFETCH(QString, input);
+    QFETCH(QString, bad);
+    const FieldDef f {QStringLiteral("ypmc"), type, 20, 0, {}};
+    if (bad.isEmpty()) {
+        QVERIFY(text::gbkCanHold(input));
+        QCOMPARE(schema::normalise(f, input).toString(), input);
+        return;
+    }
+    QVERIFY(!text::gbkCanHold(input));
+    try {
+        schema::normalise(f, input);
+        QFAIL("stored");
+    } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::Value);
+        QCOMPARE(e.message(), QStringLiteral("字段 ypmc 含有无法保存的字符“%1”").arg(bad));
+    }
 }
 
 CLGL_TEST(SchemaTest)

@@ -1,6 +1,8 @@
 #include "DbTestTables.h"
 #include "platform/db/SharedFilters.h"
 #include "support/TestRegistry.h"
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +12,8 @@ private Q_SLOTS:
     void cleanup() { SharedFilters::instance().clearAll(); }
     void filterSetByOneIsSeenAndClearedByAnother();
     void bindsAreReadAfreshAndSelectRows();
+    void boxFilterFollowsTheBoxAndDiesWithIt();
+    void fixedPredicateFilter();
 };
 
 void SharedFiltersTest::filterSetByOneIsSeenAndClearedByAnother()
@@ -53,6 +57,47 @@ void SharedFiltersTest::bindsAreReadAfreshAndSelectRows()
     QCOMPARE(names(), (QStringList {"BD"}));
     SharedFilters::instance().clear(dbtest::kTable);
     QCOMPARE(names().size(), 3);
+}
+
+void SharedFiltersTest::boxFilterFollowsTheBoxAndDiesWithIt()
+{
+    auto* box = new QLineEdit;
+    box->setText(QStringLiteral("A%"));
+    SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter::fromBox(box, [](const QString& text) {
+        return Predicate::prefix(QStringLiteral("yppy"), text);
+    }));
+    QVariantList binds;
+    QCOMPARE(SharedFilters::instance().whereClause(QStringLiteral("ypb"), binds), QStringLiteral(" WHERE (\"yppy\" >= ? AND \"yppy\" < ?)"));
+    QCOMPARE(binds, (QVariantList {QStringLiteral("A%"), QStringLiteral("A&")}));
+    box->clear(); // an empty box filters nothing, but the filter stays for the next text
+    QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
+    box->setText(QStringLiteral("B"));
+    QVERIFY(SharedFilters::instance().has(QStringLiteral("ypb")));
+    delete box; // the window and its box are gone: no filter, no crash
+    binds.clear();
+    QCOMPARE(SharedFilters::instance().whereClause(QStringLiteral("ypb"), binds), QString());
+    QVERIFY(binds.isEmpty());
+    QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
+
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("中心库"), QStringLiteral("西药库")});
+    combo->setCurrentIndex(1);
+    SharedFilters::instance().set(QStringLiteral("yphb"), TableFilter::fromBox(combo, [](const QString& text) {
+        return Predicate::exact(QStringLiteral("kf"), text);
+    }));
+    QCOMPARE(SharedFilters::instance().predicate(QStringLiteral("yphb")).binds(), (QVariantList {QStringLiteral("西药库")}));
+    delete combo;
+    QVERIFY(SharedFilters::instance().predicate(QStringLiteral("yphb")).isEmpty());
+}
+
+void SharedFiltersTest::fixedPredicateFilter()
+{
+    SharedFilters::instance().set(QStringLiteral("ypb"), Predicate::exact(QStringLiteral("ypbh"), QStringLiteral("0001")));
+    QVariantList binds {1};
+    QCOMPARE(SharedFilters::instance().whereClause(QStringLiteral("ypb"), binds), QStringLiteral(" WHERE (\"ypbh\" = ?)"));
+    QCOMPARE(binds, (QVariantList {1, QStringLiteral("0001")}));
+    SharedFilters::instance().set(QStringLiteral("ypb"), Predicate());
+    QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
 }
 
 CLGL_TEST(SharedFiltersTest)

@@ -1,0 +1,156 @@
+#include "platform/ui/DataGrid.h"
+#include "platform/text/Decimal.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Messages.h"
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+// Every cell is edited as text, the way the grid shows it; the value written is
+// the field's type read from that text.
+class TextDelegate : public QStyledItemDelegate {
+public:
+    explicit TextDelegate(DataGrid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QLineEdit(parent);
+        box->setFrame(false);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(editor))
+            box->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* box = qobject_cast<QLineEdit*>(editor);
+        if (!box)
+            return;
+        const QString field = m_grid->pagedModel()->columns().value(index.column()).field;
+        const QString typed = box->text();
+        if (m_grid->refusal()) {
+            const QString why = m_grid->refusal()(index.row(), field, typed);
+            if (!why.isEmpty()) {
+                Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+                return;
+            }
+        }
+        const FieldDef* f = schema::get(m_grid->pagedModel()->table()).field(field);
+        QVariant value = typed;
+        if (f && f->type == FieldType::N) {
+            bool ok = false;
+            const Decimal d = Decimal::fromString(typed, &ok);
+            if (!ok && !text::trim(typed).isEmpty()) {
+                Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+                return;
+            }
+            value = d.toVariant();
+        } else if (f && f->type == FieldType::D) {
+            const QDate day = text::parseDate(typed);
+            if (!day.isValid() && !text::trim(typed).isEmpty()) {
+                Messages::show(QStringLiteral("请按“年.月.日”输入日期！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+                return;
+            }
+            value = day.isValid() ? QVariant(day) : QVariant(QString());
+        }
+        model->setData(index, value, Qt::EditRole);
+    }
+
+private:
+    DataGrid* m_grid;
+};
+}
+
+// Lets edits through to the paged model only while the grid is editable.
+class DataGrid::EditGate : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    bool open = false;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        return open ? f : f & ~Qt::ItemIsEditable;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        return open && QIdentityProxyModel::setData(index, value, role);
+    }
+    // The row marker column shows the current row, not numbers.
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+};
+
+DataGrid::DataGrid(PagedTableModel* model, QWidget* parent)
+    : QTableView(parent)
+    , m_model(model)
+{
+    QList<PagedTableModel::Column> columns = model->columns();
+    for (PagedTableModel::Column& c : columns)
+        c.editable = true;
+    model->setColumns(columns);
+    m_gate = new EditGate(this);
+    m_gate->setSourceModel(model);
+    setModel(m_gate);
+    setItemDelegate(new TextDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(16);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    connect(model, &PagedTableModel::writeFailed, this, [](const QString& message) { Messages::error(message); });
+    connect(model, &PagedTableModel::modelReset, this, [this] {
+        if (m_model->currentRow() >= 0)
+            setCurrentIndex(m_gate->index(m_model->currentRow(), qMax(0, currentIndex().column())));
+    });
+}
+
+void DataGrid::setEditable(bool editable)
+{
+    m_editable = editable;
+    m_gate->open = editable;
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::NoEditTriggers);
+    viewport()->update();
+}
+
+void DataGrid::fitColumns()
+{
+    const QFontMetrics fm(font());
+    const int perByte = fm.horizontalAdvance(QLatin1Char('0'));
+    const TableDef& t = schema::get(m_model->table());
+    const QList<PagedTableModel::Column> columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const FieldDef* f = t.field(columns[i].field);
+        int chars = 8;
+        if (f && f->type == FieldType::C)
+            chars = qBound(4, f->width, 24);
+        else if (f && f->type == FieldType::N)
+            chars = 10;
+        const int byText = chars * perByte + 12;
+        const int byHeading = fm.horizontalAdvance(columns[i].header) + 16;
+        setColumnWidth(i, qMax(byText, byHeading));
+    }
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && current.row() != m_model->currentRow())
+        m_model->setCurrentRow(current.row());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The editable data-bound grid: a table view over the paged model. Columns are
+// sized by their fields, the current row follows the model's, and a cell edit is
+// written when the cell is left, unless the window's refusal stops it first.
+// Editing is switched on and off in the view, so the rows are not read again.
+#include "platform/db/PagedTableModel.h"
+#include <QTableView>
+#include <functional>
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    DataGrid(PagedTableModel* model, QWidget* parent = nullptr);
+    PagedTableModel* pagedModel() const { return m_model; }
+
+    // Every column editable, or none.
+    void setEditable(bool editable);
+    bool editable() const { return m_editable; }
+
+    // The message that refuses a typed value for a field of a row (empty: written).
+    using Refusal = std::function<QString(int row, const QString& field, const QString& typed)>;
+    void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
+    const Refusal& refusal() const { return m_refusal; }
+
+    // Widths from the fields' stored widths and the headings.
+    void fitColumns();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    class EditGate;
+    PagedTableModel* m_model;
+    EditGate* m_gate = nullptr;
+    Refusal m_refusal;
+    bool m_editable = false;
+};
