@@ -9,6 +9,8 @@
 #include "catalogue/xl.h"
 #include "catalogue/xy.h"
 #include "catalogue/xyp.h"
+#include "catalogue/ygypgl.h"
+#include "catalogue/ypgl.h"
 #include "catalogue/yg.h"
 #include "catalogue/ygsp.h"
 #include "catalogue/yh.h"
@@ -47,6 +49,8 @@ void registerCatalogueWindows()
     add<Xyck>("xyck");
     add<Xyp>("xyp");
     add<Xyp1>("xyp1");
+    add<Ypgl>("ypgl");
+    add<Ygypgl>("ygypgl");
     add<Bgwh>("bgwh");
     add<Ygsp>("ygsp");
 }
