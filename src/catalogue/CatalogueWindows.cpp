@@ -10,6 +10,7 @@
 #include "catalogue/xy.h"
 #include "catalogue/xyp.h"
 #include "catalogue/ygypgl.h"
+#include "catalogue/ypdj.h"
 #include "catalogue/ypgl.h"
 #include "catalogue/yg.h"
 #include "catalogue/ygsp.h"
@@ -51,6 +52,7 @@ void registerCatalogueWindows()
     add<Xyp1>("xyp1");
     add<Ypgl>("ypgl");
     add<Ygypgl>("ygypgl");
+    add<Ypdj>("ypdj");
     add<Bgwh>("bgwh");
     add<Ygsp>("ygsp");
 }

@@ -3,6 +3,7 @@
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SharedFilters.h"
+#include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
 
 namespace catalogue {
@@ -154,8 +155,8 @@ QVariant GridRows::data(const QModelIndex& index, int role) const
     const FieldDef* f = m_defs.value(index.column());
     if (role == Qt::DisplayRole)
         return PagedTableModel::displayText(f, v);
-    if (role == Qt::EditRole)
-        return v;
+    if (role == Qt::EditRole) // typed over as text, so every editor is a line
+        return f && (f->type == FieldType::N || f->type == FieldType::D) ? QVariant(PagedTableModel::displayText(f, v)) : v;
     if (role == Qt::TextAlignmentRole && f && f->type == FieldType::N)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -180,6 +181,13 @@ bool GridRows::setData(const QModelIndex& index, const QVariant& value, int role
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    return write(index, value);
+}
+
+bool GridRows::write(const QModelIndex& index, const QVariant& value)
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return false;
     const int row = index.row();
     const QString field = m_columns[index.column()].field;
     const qint64 recno = recnoAt(row);
@@ -189,6 +197,8 @@ bool GridRows::setData(const QModelIndex& index, const QVariant& value, int role
         QVariant typed = value;
         if (f && f->type == FieldType::D && typed.typeId() == QMetaType::QString)
             typed = text::parseDate(typed.toString());
+        else if (f && f->type == FieldType::N && typed.typeId() == QMetaType::QString)
+            typed = Decimal::fromString(typed.toString()).toVariant();
         stored = f ? schema::normalise(*f, typed) : typed;
         if (m_writer) {
             if (!m_writer(recno, field, stored))
