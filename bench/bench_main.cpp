@@ -321,7 +321,10 @@ int append(const QString& dir)
 }
 }
 
-int benchBgwh(const QString& dir);
+int benchBgwh(const QString& dir); // bench_bgwh.cpp, makes its own QApplication
+int benchGrid(const QString& dir); // bench_grid.cpp
+int benchReport(const QString& dir); // bench_report.cpp
+int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
 int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
@@ -329,9 +332,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QHash<QString, std::function<int(const QString&)>> benches {
-        {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append}};
+        {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append},
+        {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
+        {QStringLiteral("post-receipt"), benchPostReceipt}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|bgwh <program folder>"));
         return 2;
     }
     try {

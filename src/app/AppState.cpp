@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
+#include "platform/ui/ProgramFolder.h"
 
 void AppState::resetForStart(const QString& programFolder)
 {
@@ -7,6 +8,7 @@ void AppState::resetForStart(const QString& programFolder)
     if (!programDir.isEmpty() && !programDir.endsWith(QLatin1Char('/')))
         programDir += QLatin1Char('/');
     dir1 = programDir;
+    ui::setProgramFolder(programDir);
     g_uid.clear();
     signedInRecno = -1;
     g_dom.fill(0);

@@ -1,13 +1,12 @@
 #include "app/MainScreen.h"
 #include "app/Lifecycle.h"
+#include "platform/ui/Pictures.h"
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QPalette>
 #include <QScreen>
 
-MainScreen::MainScreen(const QString& programDir, QWidget* parent)
+MainScreen::MainScreen(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainScreen"));
@@ -15,12 +14,7 @@ MainScreen::MainScreen(const QString& programDir, QWidget* parent)
     // Minimise and maximise, but no close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
 
-    const QString iconFile = programDir + QStringLiteral("graphics/MIS.ICO");
-    if (QFileInfo::exists(iconFile)) {
-        QIcon icon(iconFile);
-        if (!icon.isNull())
-            setWindowIcon(icon);
-    }
+    setWindowIcon(ui::programIcon());
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -6,7 +6,7 @@
 class MainScreen : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainScreen(const QString& programDir, QWidget* parent = nullptr);
+    explicit MainScreen(QWidget* parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,7 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramFolder.h"
 #include "shell/ShellWindows.h"
 #include "shell/dlck.h"
 #include <QDir>
@@ -76,7 +77,8 @@ int startup::run(const QString& programDir, const std::function<int()>& exec)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
 
-    MainScreen screen(programDir);
+    ui::setProgramFolder(programDir);
+    MainScreen screen;
     screen.showMaximized();
 
     appState().resetForStart(programDir);

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
-#include <QApplication>
+#include "platform/ui/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     return startup::run(startup::programFolder(), [] { return QApplication::exec(); });
 }

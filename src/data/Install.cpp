@@ -2,7 +2,7 @@
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/dbf/DbfFile.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -102,6 +102,7 @@ void installProgramFolder(const QString& programDir, const QString& initialPassw
 
     copyResourceFolder(QStringLiteral(":/pic"), dir.filePath(QStringLiteral("pic")));
     copyResourceFolder(QStringLiteral(":/graphics"), dir.filePath(QStringLiteral("graphics")));
+    copyResourceFolder(QStringLiteral(":/reports"), dir.filePath(QStringLiteral("reports")));
 
     {
         QSettings ini(dir.filePath(QString::fromLatin1(kSettingsFile)), QSettings::IniFormat);

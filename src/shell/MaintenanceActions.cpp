@@ -1,20 +1,14 @@
 #include "shell/MaintenanceActions.h"
 #include "app/AppState.h"
+#include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
 #include "shell/win1.h"
-#include <QFileDialog>
 #include <optional>
 
 namespace maintenance {
 
 namespace {
-FolderChoice& folderChoice()
-{
-    static FolderChoice choice;
-    return choice;
-}
-
 void done(const QString& text)
 {
     Messages::show(text, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("完成"));
@@ -31,25 +25,13 @@ struct Dir1Reset {
 };
 }
 
-void setFolderChoice(FolderChoice choice)
-{
-    folderChoice() = std::move(choice);
-}
-
-QString chooseFolder(QWidget* parent, const QString& prompt)
-{
-    QString dir = folderChoice() ? folderChoice()(parent, prompt)
-                                 : QFileDialog::getExistingDirectory(parent, prompt, appState().programDir);
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
-QString chooseFolderInto(QWidget* parent, const QString& prompt, const QString& missingText,
-                         const QString& cancelQuestion)
+QString chooseFolderInto(const QString& prompt, const QString& missingText, const QString& cancelQuestion)
 {
     for (;;) {
-        appState().dir1 = chooseFolder(parent, prompt);
+        QString dir = FolderChooser::choose(prompt, appState().programDir);
+        if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        appState().dir1 = dir;
         if (!appState().dir1.isEmpty())
             return appState().dir1;
         if (Messages::askYesNo(missingText + QLatin1Char('\n') + cancelQuestion, QStringLiteral("取消")))
@@ -57,12 +39,12 @@ QString chooseFolderInto(QWidget* parent, const QString& prompt, const QString& 
     }
 }
 
-void backup(QWidget* parent)
+void backup(QWidget*)
 {
     if (!Messages::askYesNo(QStringLiteral("是否已新建要备份文件夹，如建好了请点是进入选择要备份文件夹路径"),
                             QStringLiteral("提示")))
         return;
-    const QString dir = chooseFolderInto(parent, QStringLiteral("请选择要备份文件夹路径："),
+    const QString dir = chooseFolderInto(QStringLiteral("请选择要备份文件夹路径："),
                                          QStringLiteral("您没有选择要备份的目录。"), QStringLiteral("是否要取消备份？"));
     if (dir.isEmpty())
         return;
@@ -82,9 +64,9 @@ void backup(QWidget* parent)
         done(QStringLiteral("数据已成功备份。"));
 }
 
-void restore(QWidget* parent)
+void restore(QWidget*)
 {
-    const QString dir = chooseFolderInto(parent, QStringLiteral("请选择恢复的文件所在的目录："),
+    const QString dir = chooseFolderInto(QStringLiteral("请选择恢复的文件所在的目录："),
                                          QStringLiteral("您没有选择目录。"), QStringLiteral("是否要取消恢复数据？"));
     if (dir.isEmpty())
         return;

@@ -8,11 +8,11 @@
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
-#include "shell/Digest.h"
+#include "platform/ui/Pictures.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include "shell/Permissions.h"
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +21,10 @@
 #include <QScreen>
 
 Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
-    : QDialog(parent), m_signedIn(std::move(signedIn))
+    : WorkWindow(QStringLiteral("dlck"), QStringLiteral("用户登录窗口"), parent)
+    , m_signedIn(std::move(signedIn))
 {
-    setObjectName(QStringLiteral("dlck"));
-    setWindowTitle(QStringLiteral("用户登录窗口"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
     setFixedSize(420, 250);
 
     m_label1 = named<QLabel>(this, "Label1", QStringLiteral("操作用户名"));
@@ -61,20 +59,17 @@ Dlck::Dlck(std::function<void()> signedIn, QWidget* parent)
     setTabOrder(m_pwd, m_signIn);
     setTabOrder(m_signIn, m_exit);
 
-    const QString picture = appState().programDir + QStringLiteral("pic/bg9.gif");
-    if (QFileInfo::exists(picture))
-        m_background.load(picture);
+    m_background = ui::loadPicture(QStringLiteral("pic/bg9.gif"));
 
-    connect(m_signIn, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { signIn(); }); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { exitProgram(); }); });
-    connect(m_names, &QComboBox::activated, this,
-            [this](int index) { ErrorConvention::unguarded([this, index] { chooseName(index); }); });
+    on(m_signIn, &QPushButton::clicked, [this] { signIn(); });
+    on(m_exit, &QPushButton::clicked, [this] { exitProgram(); });
+    on(m_names, &QComboBox::activated, [this](int index) { chooseName(index); });
 
-    ErrorConvention::unguarded([this] { load(); });
+    runUnguarded([this] { loadNames(); });
     m_uid->setFocus();
 }
 
-void Dlck::load()
+void Dlck::loadNames()
 {
     m_initialPassword = data::initialPassword(appState().programDir);
     Database& db = Database::shared();
@@ -140,7 +135,7 @@ void Dlck::exitProgram()
 
 void Dlck::reject()
 {
-    ErrorConvention::unguarded([this] { exitProgram(); });
+    runUnguarded([this] { exitProgram(); });
 }
 
 void Dlck::chooseName(int index)
@@ -158,7 +153,7 @@ void Dlck::chooseName(int index)
 
 void Dlck::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    WorkWindow::showEvent(event);
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());
@@ -168,7 +163,7 @@ void Dlck::showEvent(QShowEvent* event)
 
 void Dlck::paintEvent(QPaintEvent* event)
 {
-    QDialog::paintEvent(event);
+    WorkWindow::paintEvent(event);
     QPainter painter(this);
     if (!m_background.isNull())
         painter.drawPixmap(rect(), m_background);

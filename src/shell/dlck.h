@@ -1,6 +1,6 @@
 #pragma once
 // dlck: the sign-in window. Three attempts per start; 退出 ends the program.
-#include <QDialog>
+#include "platform/ui/WorkWindow.h"
 #include <QPixmap>
 #include <functional>
 
@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Dlck : public QDialog {
+class Dlck : public WorkWindow {
     Q_OBJECT
     Q_PROPERTY(int times READ times WRITE setTimes)
 public:
@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void load();
+    void loadNames();
     void signIn();
     void exitProgram();
     void chooseName(int index);

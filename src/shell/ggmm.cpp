@@ -1,7 +1,6 @@
 #include "shell/ggmm.h"
 #include "app/AppState.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
@@ -23,12 +22,8 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
 }
 
 Ggmm::Ggmm(QWidget* parent)
-    : QDialog(parent)
+    : WorkWindow(QStringLiteral("ggmm"), QStringLiteral("更改密码"), parent)
 {
-    setObjectName(QStringLiteral("ggmm"));
-    setWindowTitle(QStringLiteral("更改密码"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -62,7 +57,7 @@ Ggmm::Ggmm(QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
+    on(ok, &QPushButton::clicked, [this] { this->ok(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);
 }
@@ -73,7 +68,7 @@ void Ggmm::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    WorkWindow::keyPressEvent(event);
 }
 
 void Ggmm::ok()

@@ -1,11 +1,11 @@
 #pragma once
 // ggmm 更改密码: the signed-in operator changes his own password.
-#include <QDialog>
+#include "platform/ui/WorkWindow.h"
 
 class QKeyEvent;
 class QLineEdit;
 
-class Ggmm : public QDialog {
+class Ggmm : public WorkWindow {
     Q_OBJECT
 public:
     explicit Ggmm(QWidget* parent = nullptr);

@@ -5,63 +5,14 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-// The pictures are built into the library; a static library needs its
-// resources pulled in by name.
-static void initPictureResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)done;
-}
-
-QPixmap shell::picture(const QString& relativePath)
-{
-    initPictureResources();
-    QPixmap pixmap;
-    const QString installed = appState().programDir + relativePath;
-    if (!appState().programDir.isEmpty() && QFile::exists(installed) && pixmap.load(installed))
-        return pixmap;
-    pixmap.load(QStringLiteral(":/") + relativePath);
-    return pixmap;
-}
-
-QIcon shell::programIcon()
-{
-    const QPixmap pixmap = picture(QStringLiteral("graphics/MIS.ICO"));
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
-}
-
-QCursor shell::handCursor()
-{
-    const QPixmap hand = picture(QStringLiteral("pic/h_point.cur"));
-    if (hand.isNull())
-        return QCursor(Qt::PointingHandCursor);
-    // The fingertip of our own cursor picture.
-    return QCursor(hand, 11, 1);
-}
-
-void shell::setBackgroundPicture(QWidget* widget, const QString& relativePath)
-{
-    const QPixmap pixmap = picture(relativePath);
-    if (pixmap.isNull())
-        return;
-    QPalette palette = widget->palette();
-    palette.setBrush(QPalette::Window, QBrush(pixmap));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 const std::array<MainForm::PictureButton, 15>& MainForm::buttons()
 {
@@ -107,7 +58,7 @@ MainForm::MainForm(QWidget* parent)
 
     m_background = new QLabel(this);
     m_background->setObjectName(QStringLiteral("Image5"));
-    m_background->setPixmap(shell::picture(QStringLiteral("pic/a19.gif")));
+    m_background->setPixmap(ui::loadPicture(QStringLiteral("pic/a19.gif")));
     m_background->setScaledContents(true);
     m_background->lower();
 
@@ -121,7 +72,7 @@ MainForm::MainForm(QWidget* parent)
     m_header->installEventFilter(this);
     m_headerBackground = new QLabel(m_header);
     m_headerBackground->setObjectName(QStringLiteral("Image3"));
-    m_headerBackground->setPixmap(shell::picture(QStringLiteral("pic/a19.gif")));
+    m_headerBackground->setPixmap(ui::loadPicture(QStringLiteral("pic/a19.gif")));
     m_headerBackground->setScaledContents(true);
     auto* dateFrame = new QFrame(m_header);
     dateFrame->setObjectName(QStringLiteral("Shape2"));
@@ -157,13 +108,13 @@ MainForm::MainForm(QWidget* parent)
     grid->setContentsMargins(24, 24, 24, 24);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(20);
-    const QCursor hand = shell::handCursor();
+    const QCursor hand = ui::handCursor();
     int index = 0;
     for (const PictureButton& b : buttons()) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QString::fromLatin1(b.control));
         button->setText(QString::fromUtf8(b.caption));
-        const QPixmap pixmap = shell::picture(QStringLiteral("pic/") + QString::fromLatin1(b.file));
+        const QPixmap pixmap = ui::loadPicture(QStringLiteral("pic/") + QString::fromLatin1(b.file));
         if (!pixmap.isNull()) {
             button->setIcon(QIcon(pixmap));
             button->setIconSize(QSize(96, 96));

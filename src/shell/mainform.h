@@ -1,26 +1,12 @@
 #pragma once
 // 主表单: the desktop under the menu for the whole signed-in run: today's date
 // and the fifteen picture buttons of the most used work.
-#include <QCursor>
-#include <QIcon>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
 
 class QLabel;
 class QToolButton;
-
-namespace shell {
-// A picture of the program folder ("pic/a19.gif", "graphics/MIS.ICO"), else the
-// copy built into the program; null when neither exists, which no window minds.
-QPixmap picture(const QString& relativePath);
-QIcon programIcon();
-// The hand shown over picture buttons.
-QCursor handCursor();
-// Fills the widget's background with the picture, tiled.
-void setBackgroundPicture(QWidget* widget, const QString& relativePath);
-}
 
 class MainForm : public QWidget {
     Q_OBJECT

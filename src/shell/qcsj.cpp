@@ -53,7 +53,8 @@ Qcsj::Qcsj(QWidget* parent)
     notes->addWidget(new QLabel(QStringLiteral("报损表 、报溢表 "), frame));
 
     auto* caution = wrapped(this, QStringLiteral(
-        "注意：删除数据前请先退出本系统并重新登录，然后打开本窗口，选择日期后再点击删除按钮；否则其他窗口仍在使用的表会使删除无法进行。"));
+        "注意：删除数据前请先退出本系统并重新登录，然后打开本窗口，选择日期后再点击删除按钮；否则其他窗口仍在使用的表会使删除无法进行，"
+        "系统将会退出，数据不作删除。"));
     caution->setObjectName(QStringLiteral("Label1"));
     caution->setStyleSheet(QStringLiteral("color: #b00000;"));
 
@@ -100,11 +101,8 @@ void Qcsj::deleteOld()
         m_date->setFocus();
         return;
     }
-    try {
-        maintenance::Maintenance(appState().programDir).deleteBefore(cutoff);
-    } catch (const maintenance::Failure& f) {
-        Messages::warn(f.message());
-        return;
-    }
+    // A table held elsewhere is an error of this button: its text, then the program
+    // ends. The deletion runs in one transaction, so nothing was deleted by then.
+    maintenance::Maintenance(appState().programDir).deleteBefore(cutoff);
     Messages::hint(QStringLiteral("清除数据成功"));
 }

@@ -3,11 +3,11 @@
 #include "app/WindowRegistry.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/Style.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
-#include "shell/mainform.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,10 +40,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 QLabel* heading(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = named<QLabel>(parent, name, text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #1f4e79;"));
+    ui::setRole(label, "heading");
     return label;
 }
 }
@@ -67,22 +64,14 @@ QString Qxsz::flagCaption(int flag)
 }
 
 Qxsz::Qxsz(QWidget* parent)
-    : QDialog(parent)
+    : WorkWindow(QStringLiteral("qxsz"), QStringLiteral("权限设置"), parent)
 {
-    setObjectName(QStringLiteral("qxsz"));
-    setWindowTitle(QStringLiteral("权限设置"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(shell::programIcon());
-    setModal(true);
-    shell::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
+    setWindowIcon(ui::programIcon());
+    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
 
     auto* title = new QLabel(QStringLiteral("权限设置"), this);
     title->setObjectName(QStringLiteral("Label1"));
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: #1f4e79;"));
+    ui::setRole(title, "title");
     auto* signedIn = new QLabel(appState().g_uid, this);
     signedIn->setObjectName(QStringLiteral("lbluid"));
     auto* top = new QHBoxLayout;
@@ -101,7 +90,7 @@ Qxsz::Qxsz(QWidget* parent)
     for (const Page& p : pages()) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("Page%1").arg(++pageNumber));
-        shell::setBackgroundPicture(page, QStringLiteral("pic/bg9.gif"));
+        ui::setBackgroundPicture(page, QStringLiteral("pic/bg9.gif"));
         auto* grid = new QGridLayout(page);
         grid->setContentsMargins(20, 16, 20, 16);
         grid->setHorizontalSpacing(28);
@@ -138,7 +127,7 @@ Qxsz::Qxsz(QWidget* parent)
         QStringLiteral("提示：新增用户最好从权限设置窗口点新增用户按钮来增加更好，从这边开始还可直接对新用户设置权限。"), this);
     tip->setObjectName(QStringLiteral("Label4"));
     tip->setWordWrap(true);
-    tip->setStyleSheet(QStringLiteral("color: #7a3b00;"));
+    ui::setRole(tip, "tip");
 
     auto* append = button(this, "cmdappend", QStringLiteral("新增操作员"));
     auto* saveButton = button(this, "cmdsave", QStringLiteral("保存"));
@@ -160,13 +149,12 @@ Qxsz::Qxsz(QWidget* parent)
     layout->addWidget(tip);
     layout->addLayout(buttons);
 
-    ErrorConvention::unguarded([this] { m_list->addItems(operators::names(Database::shared())); });
+    runUnguarded([this] { m_list->addItems(operators::names(Database::shared())); });
 
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { ErrorConvention::unguarded([this] { choose(); }); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { save(); }); });
-    connect(restore, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { choose(); }); });
-    connect(append, &QPushButton::clicked, this,
-            [this] { ErrorConvention::unguarded([this] { WindowRegistry::instance().open(QStringLiteral("xzyh"), this); }); });
+    on(m_list, &QListWidget::itemSelectionChanged, [this] { choose(); });
+    on(saveButton, &QPushButton::clicked, [this] { save(); });
+    on(restore, &QPushButton::clicked, [this] { choose(); });
+    on(append, &QPushButton::clicked, [this] { WindowRegistry::instance().open(QStringLiteral("xzyh"), this); });
     connect(help, &QPushButton::clicked, this, [] {
         Messages::hint(QStringLiteral("如果要授权给某用户时，请在相应的选择框前打上钩即在前面方框点击"));
     });

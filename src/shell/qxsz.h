@@ -1,7 +1,7 @@
 #pragma once
 // qxsz 权限设置: ticks the 49 permission flags of an operator on six pages.
 #include "shell/Permissions.h"
-#include <QDialog>
+#include "platform/ui/WorkWindow.h"
 #include <QList>
 #include <array>
 
@@ -9,7 +9,7 @@ class QCheckBox;
 class QListWidget;
 class QTabWidget;
 
-class Qxsz : public QDialog {
+class Qxsz : public WorkWindow {
     Q_OBJECT
 public:
     struct Page {

@@ -24,7 +24,7 @@ Sbdr::Sbdr(QWidget* parent)
 
 void Sbdr::import()
 {
-    const QString dir = maintenance::chooseFolderInto(this, QStringLiteral("请选择导入的文件所在的目录："),
+    const QString dir = maintenance::chooseFolderInto(QStringLiteral("请选择导入的文件所在的目录："),
                                                       QStringLiteral("您没有选择目录。"),
                                                       QStringLiteral("是否要取消导入数据？"));
     if (dir.isEmpty())

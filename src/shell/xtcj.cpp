@@ -97,12 +97,9 @@ void Xtcj::rebuild()
     if (!Messages::askYesNo(QStringLiteral("是否确认要进行系统重建，点击之后将会清空系统所有数据！"),
                             QStringLiteral("系统重建")))
         return;
-    try {
-        maintenance::Maintenance(appState().programDir).rebuild();
-    } catch (const maintenance::Failure& f) {
-        Messages::warn(f.message());
-        return;
-    }
+    // A table held elsewhere ends the program through the button's error text;
+    // the rebuild is one transaction, so every table keeps its rows then.
+    maintenance::Maintenance(appState().programDir).rebuild();
     Messages::show(QStringLiteral("系统数据清空成功！"), MsgIcon::None, MsgButtons::Ok, QStringLiteral("信息提示"));
     accept();
 }

@@ -1,6 +1,5 @@
 #include "shell/xzyh.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
@@ -12,12 +11,8 @@
 #include <QVBoxLayout>
 
 Xzyh::Xzyh(QWidget* parent)
-    : QDialog(parent)
+    : WorkWindow(QStringLiteral("xzyh"), QStringLiteral("新增操作员"), parent)
 {
-    setObjectName(QStringLiteral("xzyh"));
-    setWindowTitle(QStringLiteral("新增操作员"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
@@ -38,7 +33,7 @@ Xzyh::Xzyh(QWidget* parent)
     auto* cancel = named<QPushButton>(this, "cmdcancel", QStringLiteral("取消(&C)"));
     layout->addLayout(buttonRow({ok, cancel}));
 
-    connect(ok, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { this->ok(); }); });
+    on(ok, &QPushButton::clicked, [this] { this->ok(); });
     // Esc presses 取消 through reject().
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(340);

@@ -1,11 +1,11 @@
 #pragma once
 // xzyh 新增操作员: adds an operator with a name, a password and no rights.
-#include <QDialog>
+#include "platform/ui/WorkWindow.h"
 
 class QLineEdit;
 class QPushButton;
 
-class Xzyh : public QDialog {
+class Xzyh : public WorkWindow {
     Q_OBJECT
 public:
     explicit Xzyh(QWidget* parent = nullptr);

@@ -45,14 +45,8 @@ QFrame* frame(QWidget* parent, const char* name)
 }
 
 Yhwh::Yhwh(QWidget* parent)
-    : QDialog(parent)
+    : WorkWindow(QStringLiteral("yhwh"), QStringLiteral("用户维护"), parent, QString::fromUtf8(ErrorConvention::kFoundText))
 {
-    setObjectName(QStringLiteral("yhwh"));
-    setWindowTitle(QStringLiteral("用户维护"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-
-    const QString errorText = QString::fromUtf8(ErrorConvention::kFoundText);
 
     QFrame* proof = frame(this, "Shape1");
     auto* proofGrid = new QGridLayout(proof);
@@ -107,7 +101,7 @@ Yhwh::Yhwh(QWidget* parent)
     layout->addWidget(work);
     layout->addLayout(bottom);
 
-    ErrorConvention::guarded(this, errorText, [this] {
+    load([this] {
         const QStringList names = operators::names(Database::shared());
         for (QComboBox* c : {m_actorList, m_victimList}) {
             c->addItems(names);
@@ -117,11 +111,9 @@ Yhwh::Yhwh(QWidget* parent)
 
     connect(m_actorList, &QComboBox::activated, this, [this](int i) { m_actor->setText(m_actorList->itemText(i)); });
     connect(m_victimList, &QComboBox::activated, this, [this](int i) { m_victim->setText(m_victimList->itemText(i)); });
-    connect(confirm, &QPushButton::clicked, this, [this] { ErrorConvention::unguarded([this] { prove(); }); });
-    connect(m_rename, &QPushButton::clicked, this,
-            [this, errorText] { ErrorConvention::guarded(this, errorText, [this] { renameConfirmed(); }); });
-    connect(m_remove, &QPushButton::clicked, this,
-            [this, errorText] { ErrorConvention::guarded(this, errorText, [this] { removeOperator(); }); });
+    on(confirm, &QPushButton::clicked, [this] { prove(); });
+    onGuarded(m_rename, &QPushButton::clicked, [this] { renameConfirmed(); });
+    onGuarded(m_remove, &QPushButton::clicked, [this] { removeOperator(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(440);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // yhwh 用户维护: an operator who proves his password renames himself or
 // deletes an operator.
-#include <QDialog>
+#include "platform/ui/WorkWindow.h"
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class Yhwh : public QDialog {
+class Yhwh : public WorkWindow {
     Q_OBJECT
 public:
     // Failed password proofs allowed per opening, as at sign-in.

@@ -45,9 +45,8 @@ private Q_SLOTS:
             r->filtersLeft = SharedFilters::instance().has(QStringLiteral("ypb"));
             r->slot = appState().shutdownHandler;
         });
-        SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter{QStringLiteral("ypbh = ?"), [] {
-                                          return QVariantList{QStringLiteral("0000000000001")};
-                                      }});
+        SharedFilters::instance().set(QStringLiteral("ypb"),
+                                      TableFilter(Predicate::exact(QStringLiteral("ypbh"), QStringLiteral("0000000000001"))));
     }
     void cleanup()
     {

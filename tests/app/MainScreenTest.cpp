@@ -1,6 +1,7 @@
 #include "support/TestRegistry.h"
 #include "app/Lifecycle.h"
 #include "app/MainScreen.h"
+#include "platform/ui/ProgramFolder.h"
 #include "support/Fixture.h"
 #include <QTest>
 
@@ -11,7 +12,8 @@ private Q_SLOTS:
     void dressedAndNotClosable()
     {
         ProgramFolderFixture fx;
-        MainScreen screen(fx.dir() + QStringLiteral("nowhere/")); // no icon file: still opens
+        ui::setProgramFolder(fx.dir() + QStringLiteral("nowhere/")); // no icon file: the built-in one
+        MainScreen screen;
         screen.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
         QVERIFY(flags & Qt::WindowMaximizeButtonHint);
         QCOMPARE(screen.palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(screen.menuWidget() == nullptr);
+        QVERIFY(!screen.windowIcon().isNull());
 
         QVERIFY(!screen.close());
         QVERIFY(screen.isVisible());

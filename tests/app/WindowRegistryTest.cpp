@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 #include "platform/ui/Messages.h"
 #include "support/ModalHelper.h"
+#include "support/ModalScript.h"
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
@@ -61,16 +62,12 @@ private Q_SLOTS:
             Lifecycle::onquit2(); // what the error convention does when loading fails
             return d;
         });
-        bool shown = false;
-        testsupport::onNextModal([&](QWidget* w) {
-            shown = true;
-            w->close();
-        }, nullptr, 300);
+        testsupport::ModalScript noWindow; // any window shown fails the test
 
         QVERIFY(reg.open(QStringLiteral("yhwh")));
-        QTest::qWait(400);
+        QTest::qWait(100);
 
-        QVERIFY(!shown);
+        QVERIFY(noWindow.verify());
         QVERIFY(made.isNull());
     }
 

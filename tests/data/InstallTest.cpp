@@ -2,7 +2,7 @@
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/dbf/DbfFile.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "support/TestRegistry.h"
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,13 @@
 #include "app/AppState.h"
 #include "app/Lifecycle.h"
 #include "platform/ui/Messages.h"
-#include "shell/Digest.h"
+#include "platform/ui/Pictures.h"
+#include "platform/text/Digest.h"
 #include "shell/Permissions.h"
 #include "shell/dlck.h"
 #include "support/Fixture.h"
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,6 +314,19 @@ private Q_SLOTS:
         QCOMPARE(msgs->texts(), QStringList{kWrong});
         attempt(win.get(), kAdmin, QStringLiteral("246810"));
         QCOMPARE(appState().g_uid, kAdmin);
+    }
+    // Without the program folder's copy the built-in background shows, as for every picture.
+    void backgroundFallsBackOnTheBuiltInPicture()
+    {
+        QVERIFY(QFile::remove(fx->dir() + QStringLiteral("pic/bg9.gif")));
+        openWindow();
+        const QImage shown = win->grab().toImage();
+        const QImage builtIn = ui::loadPicture(QStringLiteral("pic/bg9.gif")).scaled(win->size()).toImage();
+        QVERIFY(!builtIn.isNull());
+        // A corner no control covers (inside the painted edge).
+        QCOMPARE(shown.pixelColor(4, 4), builtIn.pixelColor(4, 4));
+        QCOMPARE(shown.pixelColor(win->width() - 5, win->height() - 5),
+                 builtIn.pixelColor(win->width() - 5, win->height() - 5));
     }
 };
 

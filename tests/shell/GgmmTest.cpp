@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "platform/ui/Messages.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include "shell/ggmm.h"
 #include <QLabel>
@@ -108,6 +108,22 @@ private Q_SLOTS:
         w.dialog.findChild<QPushButton*>(QStringLiteral("cmdexit"))->click();
         QVERIFY(!w.dialog.isVisible());
         QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(operators::find(fx.db(), QStringLiteral("管理员"))->pwd, md5(QStringLiteral("888888")));
+    }
+    // The row went under the update (another copy deleted it): no success.
+    void rowGoneIsNoSuccess()
+    {
+        ProgramFolderFixture fx;
+        RecordingMessages messages;
+        fx.signInAs(QStringLiteral("管理员"));
+        fx.db().exec(QStringLiteral("CREATE TRIGGER gone BEFORE UPDATE ON mmtbl BEGIN SELECT RAISE(IGNORE); END"));
+        Window w;
+        w.type(QStringLiteral("888888"), QStringLiteral("secret"), QStringLiteral("secret"));
+        w.ok->click();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(!messages.texts().contains(QStringLiteral("您的密码已成功更改。")));
+        QCOMPARE(messages.shown[0].icon, MsgIcon::Stop);
+        QVERIFY(w.dialog.isVisible());
         QCOMPARE(operators::find(fx.db(), QStringLiteral("管理员"))->pwd, md5(QStringLiteral("888888")));
     }
 };

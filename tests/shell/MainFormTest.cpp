@@ -4,6 +4,8 @@
 #include "app/Lifecycle.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/ProgramFolder.h"
 #include "shell/mainform.h"
 #include <QLabel>
 #include <QTest>
@@ -157,17 +159,17 @@ private Q_SLOTS:
     void picturesShowWithoutProgramFolderCopies()
     {
         ProgramFolderFixture fx;
-        appState().programDir = fx.dir() + QStringLiteral("nowhere/");
+        ui::setProgramFolder(fx.dir() + QStringLiteral("nowhere/"));
         MainForm form;
         for (const Expected& e : kPictures) {
             auto* button = form.findChild<QToolButton*>(QString::fromLatin1(e.control));
             QVERIFY2(!button->icon().isNull(), e.control);
             QVERIFY(!button->text().isEmpty());
         }
-        QVERIFY(!shell::picture(QStringLiteral("pic/a19.gif")).isNull());
-        QVERIFY(!shell::picture(QStringLiteral("pic/h_point.cur")).isNull());
-        QVERIFY(!shell::programIcon().isNull());
-        QVERIFY(shell::picture(QStringLiteral("pic/none.gif")).isNull());
+        QVERIFY(!ui::loadPicture(QStringLiteral("pic/a19.gif")).isNull());
+        QVERIFY(!ui::loadPicture(QStringLiteral("pic/h_point.cur")).isNull());
+        QVERIFY(!ui::programIcon().isNull());
+        QVERIFY(ui::loadPicture(QStringLiteral("pic/none.gif")).isNull());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "data/Install.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TableUse.h"
+#include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
 #include "shell/MaintenanceActions.h"
@@ -18,20 +19,6 @@
 using namespace mainttest;
 
 namespace {
-// Scripted folder choices; records the prompts.
-struct Chooser {
-    QStringList answers;
-    QStringList prompts;
-    Chooser()
-    {
-        maintenance::setFolderChoice([this](QWidget*, const QString& prompt) {
-            prompts << prompt;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    ~Chooser() { maintenance::setFolderChoice({}); }
-};
-
 // The progress window as it stands while files are written.
 struct ProgressWatch {
     QStringList seen;
@@ -85,7 +72,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture fx;
         RecordingMessages messages;
-        Chooser chooser;
+        RecordingFolderChooser chooser;
         appState().dir1 = QStringLiteral("/somewhere/");
         maintenance::backup(nullptr);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("是否已新建要备份文件夹，如建好了请点是进入选择要备份文件夹路径")});
@@ -104,9 +91,10 @@ private Q_SLOTS:
         RecordingMessages messages;
         messages.reply(MsgAnswer::Yes);
         messages.reply(MsgAnswer::Yes);
-        Chooser chooser;
+        RecordingFolderChooser chooser;
         maintenance::backup(nullptr);
         QCOMPARE(chooser.prompts, QStringList{QStringLiteral("请选择要备份文件夹路径：")});
+        QCOMPARE(chooser.startFolders, QStringList{fx.dir()});
         QCOMPARE(messages.texts().last(), QStringLiteral("您没有选择要备份的目录。\n是否要取消备份？"));
         QCOMPARE(messages.shown.last().title, QStringLiteral("取消"));
         QCOMPARE(messages.shown.last().defaultButton, 2);
@@ -122,8 +110,9 @@ private Q_SLOTS:
         RecordingMessages messages;
         messages.reply(MsgAnswer::Yes);
         messages.reply(MsgAnswer::No);
-        Chooser chooser;
-        chooser.answers = {QString(), target.path()};
+        RecordingFolderChooser chooser;
+        chooser.reply(QString());
+        chooser.reply(target.path());
         ProgressWatch progress;
         maintenance::backup(nullptr);
         QCOMPARE(chooser.prompts.size(), 2);
@@ -142,8 +131,8 @@ private Q_SLOTS:
         QTemporaryDir target;
         RecordingMessages messages;
         messages.reply(MsgAnswer::Yes);
-        Chooser chooser;
-        chooser.answers = {target.path()};
+        RecordingFolderChooser chooser;
+        chooser.reply(target.path());
         maintenance::setFileOps({{}, [](const QString&, const QString&) { throw DbError(QStringLiteral("磁盘已满")); }});
         maintenance::backup(nullptr);
         maintenance::setFileOps({});
@@ -160,8 +149,8 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         QTemporaryDir source;
         RecordingMessages messages;
-        Chooser chooser;
-        chooser.answers = {source.path()};
+        RecordingFolderChooser chooser;
+        chooser.reply(source.path());
         const auto before = folderDigest(dataDirOf(fx.dir()));
         maintenance::restore(nullptr);
         QCOMPARE(chooser.prompts, QStringList{QStringLiteral("请选择恢复的文件所在的目录：")});
@@ -190,8 +179,8 @@ private Q_SLOTS:
         RecordingMessages messages;
         if (yes)
             messages.reply(MsgAnswer::Yes);
-        Chooser chooser;
-        chooser.answers = {source.path()};
+        RecordingFolderChooser chooser;
+        chooser.reply(source.path());
         ProgressWatch progress;
         maintenance::restore(nullptr);
         const MessageSpec& q = messages.shown.first();
@@ -216,7 +205,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         RecordingMessages messages;
         messages.reply(MsgAnswer::Yes);
-        Chooser chooser;
+        RecordingFolderChooser chooser;
         maintenance::restore(nullptr);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("您没有选择目录。\n是否要取消恢复数据？")});
         QCOMPARE(appState().dir1, QString());

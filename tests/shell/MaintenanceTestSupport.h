@@ -3,6 +3,7 @@
 // rows, and file digests to show that nothing changed.
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/ErrorConvention.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,15 @@
 namespace mainttest {
 
 using Contents = QMap<QString, QList<QVariantMap>>;
+
+// Counts the program ends the error convention asks for, in place of ending.
+struct ConventionEnds {
+    int count = 0;
+    ConventionEnds() { ErrorConvention::setFatalHook([this] { ++count; }); }
+    ~ConventionEnds() { ErrorConvention::setFatalHook(nullptr); }
+    ConventionEnds(const ConventionEnds&) = delete;
+    ConventionEnds& operator=(const ConventionEnds&) = delete;
+};
 
 // Every database table's rows, recno included, in stored order.
 inline Contents contentsOf(Database& db)

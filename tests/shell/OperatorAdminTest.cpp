@@ -2,10 +2,13 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "platform/text/Text.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using Refusal = OperatorAdmin::Refusal;
 Q_DECLARE_METATYPE(OperatorAdmin::Refusal)
@@ -314,6 +317,105 @@ private Q_SLOTS:
         for (const Operator& op : operators::all(fx.db()))
             if (text::trim(op.uid) == QStringLiteral("张三"))
                 QCOMPARE(op.dom, shelltest::numberOf({5}));
+    }
+    // Two copies each take flag 27 from a different one of its last two
+    // holders. The second copy's check waits for the first copy's write and
+    // then sees the one holder left: refused, and one holder stays.
+    void lastRightsHolderRaceIsRefusedInsideTheTransaction_data()
+    {
+        QTest::addColumn<bool>("byDeleting");
+        QTest::newRow("rights taken away") << false;
+        QTest::newRow("operator deleted") << true;
+    }
+    void lastRightsHolderRaceIsRefusedInsideTheTransaction()
+    {
+        QFETCH(bool, byDeleting);
+        ProgramFolderFixture fx;
+        fx.addOperator(QStringLiteral("张三"), QStringLiteral("1"), shelltest::numberOf({27}));
+        fx.addOperator(QStringLiteral("李四"), QStringLiteral("1"), 0);
+        fx.signInAs(QStringLiteral("李四"));
+        const QString file = fx.db().filePath();
+
+        auto takeRights = [byDeleting](OperatorAdmin& admin, const QString& name) {
+            return byDeleting ? admin.remove(name) : admin.setRights(name, shelltest::flagsOf({1}));
+        };
+
+        std::atomic<bool> written{false};
+        Refusal first = Refusal::EmptyName;
+        std::thread otherCopy([&] {
+            Database copy(QStringLiteral("other-copy"));
+            copy.open(file);
+            {
+                Transaction held(copy);
+                OperatorAdmin admin(copy);
+                first = takeRights(admin, kAdmin).refusal;
+                written = true;
+                // Still uncommitted while this copy checks.
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                held.commit();
+            }
+            copy.close();
+        });
+        while (!written)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        OperatorAdmin admin;
+        const OperatorAdmin::Result second = takeRights(admin, QStringLiteral("张三"));
+        otherCopy.join();
+
+        QCOMPARE(first, Refusal::None);
+        QCOMPARE(second.refusal, byDeleting ? Refusal::DeleteLastRightsHolder : Refusal::RemoveLastRightsHolder);
+        QCOMPARE(domOf(QStringLiteral("张三")), shelltest::numberOf({27}));
+        QCOMPARE(names().contains(kAdmin), !byDeleting);
+    }
+
+    // The delete refusal follows the signed-in row: another operator now
+    // carrying the name he signed in with may go.
+    void signedInRowNotNameStays()
+    {
+        ProgramFolderFixture fx;
+        fx.addOperator(QStringLiteral("张三"), QStringLiteral("1"), shelltest::numberOf({27}));
+        fx.signInAs(QStringLiteral("张三"));
+        OperatorAdmin admin;
+        QVERIFY(admin.rename(operators::find(fx.db(), QStringLiteral("张三"))->recno, QStringLiteral("张三丰")).ok());
+        fx.addOperator(QStringLiteral("张三"), QStringLiteral("2"), 0);
+        QCOMPARE(appState().g_uid, QStringLiteral("张三"));
+
+        QCOMPARE(admin.remove(QStringLiteral("张三")).refusal, Refusal::None);
+        QCOMPARE(names(), (QStringList{kAdmin, QStringLiteral("张三丰")}));
+        QCOMPARE(admin.remove(QStringLiteral("张三丰")).refusal, Refusal::DeleteSignedIn);
+    }
+
+    // A write that finds its row gone is an error, never a success.
+    void writeThatChangesNoRowFails_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::newRow("own password") << 0;
+        QTest::newRow("rights") << 1;
+        QTest::newRow("rename") << 2;
+    }
+    void writeThatChangesNoRowFails()
+    {
+        QFETCH(int, write);
+        ProgramFolderFixture fx;
+        fx.signInAs(kAdmin);
+        // The row vanishes under the update, as when another copy deleted it.
+        fx.db().exec(QStringLiteral("CREATE TRIGGER gone BEFORE UPDATE ON mmtbl BEGIN SELECT RAISE(IGNORE); END"));
+        OperatorAdmin admin;
+        const qint64 recno = operators::find(fx.db(), kAdmin)->recno;
+        bool failed = false;
+        try {
+            if (write == 0)
+                admin.changeOwnPassword(QStringLiteral("888888"), QStringLiteral("x"), QStringLiteral("x"));
+            else if (write == 1)
+                admin.setRights(kAdmin, shelltest::flagsOf(shelltest::allFlags()));
+            else
+                admin.rename(recno, QStringLiteral("张三"));
+        } catch (const DbError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!fx.db().inTransaction());
     }
 };
 

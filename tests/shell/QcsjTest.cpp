@@ -126,21 +126,26 @@ private Q_SLOTS:
         QVERIFY(w.dialog.isVisible());
     }
 
-    void aTableHeldElsewhereIsNamedNotCrashedOn()
+    // The button's error text, then the program ends; nothing was deleted.
+    void aTableHeldElsewhereEndsTheProgramWithNothingDeleted()
     {
         ProgramFolderFixture fx;
         oldReceipt(fx.db());
         TableUse held(TableUse::lockDirFor(fx.dir()), QStringLiteral("yprk"), TableUse::Mode::Sole);
         QVERIFY(held.acquire());
         RecordingMessages messages;
+        ConventionEnds ends;
         messages.reply(MsgAnswer::Yes);
         Window w;
         w.run->click();
-        QVERIFY(messages.lastText().contains(QStringLiteral("yprk")));
-        QCOMPARE(messages.shown.last().title, QStringLiteral("警告"));
-        QCOMPARE(fx.endRequests(), 0);
-        QVERIFY(w.dialog.isVisible());
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.lastText(), QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口"));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("提示"));
+        QCOMPARE(messages.shown.last().icon, MsgIcon::None);
+        QCOMPARE(ends.count, 1);
+        QVERIFY(!w.dialog.isVisible());
         QCOMPARE(count(fx.db(), QStringLiteral("yprk")), 2);
+        QCOMPARE(count(fx.db(), QStringLiteral("jhzb")), 2);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "MaintenanceTestSupport.h"
 #include "app/AppState.h"
+#include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "shell/MaintenanceActions.h"
 #include "shell/sbdr.h"
@@ -15,19 +16,6 @@ using namespace mainttest;
 class SbdrTest : public QObject {
     Q_OBJECT
 
-    struct Chooser {
-        QStringList answers;
-        QStringList prompts;
-        Chooser()
-        {
-            maintenance::setFolderChoice([this](QWidget*, const QString& prompt) {
-                prompts << prompt;
-                return answers.isEmpty() ? QString() : answers.takeFirst();
-            });
-        }
-        ~Chooser() { maintenance::setFolderChoice({}); }
-    };
-
     static qint64 statisticsRows(Database& db)
     {
         qint64 n = 0;
@@ -42,7 +30,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         RecordingMessages messages;
         messages.reply(MsgAnswer::Yes);
-        Chooser chooser;
+        RecordingFolderChooser chooser;
         Sbdr w;
         QCOMPARE(w.windowTitle(), QStringLiteral("上报数据导入窗口"));
         QVERIFY(!w.isModal());
@@ -58,9 +46,10 @@ private Q_SLOTS:
     {
         ProgramFolderFixture fx;
         RecordingMessages messages;
-        Chooser chooser;
+        RecordingFolderChooser chooser;
         const QString folder = QFileInfo(QFINDTESTDATA("../fixtures/sbdr/cgtj.dbf")).absolutePath();
-        chooser.answers = {folder, folder};
+        chooser.reply(folder);
+        chooser.reply(folder);
         Sbdr w;
         w.show();
         auto* run = w.findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -85,8 +74,8 @@ private Q_SLOTS:
                                 folder.filePath(QString::fromUtf8(t) + QStringLiteral(".dbf"))));
         writeFile(folder.filePath(QStringLiteral("yhthtj.dbf")), "not a table file at all, just text");
         RecordingMessages messages;
-        Chooser chooser;
-        chooser.answers = {folder.path()};
+        RecordingFolderChooser chooser;
+        chooser.reply(folder.path());
         Sbdr w;
         w.show();
         w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();

@@ -87,7 +87,8 @@ private Q_SLOTS:
         QCOMPARE(count(fx.db(), QStringLiteral("zcb")), 1);
     }
 
-    void aTableHeldElsewhereIsNamed()
+    // The rebuild button's own error text, then the program ends; every table keeps its rows.
+    void aTableHeldElsewhereEndsTheProgramWithNothingEmptied()
     {
         ProgramFolderFixture fx;
         fillSample(fx.db());
@@ -95,12 +96,15 @@ private Q_SLOTS:
         TableUse held(TableUse::lockDirFor(fx.dir()), QStringLiteral("gys"), TableUse::Mode::Sole);
         QVERIFY(held.acquire());
         RecordingMessages messages;
+        ConventionEnds ends;
         messages.reply(MsgAnswer::Yes);
         Window w;
         w.run->click();
-        QVERIFY(messages.lastText().contains(QStringLiteral("gys")));
-        QCOMPARE(fx.endRequests(), 0);
-        QVERIFY(w.dialog.isVisible());
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.lastText(), QStringLiteral("操作不当!有表正在使用，请退出系统后再使用本功能"));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("提示"));
+        QCOMPARE(ends.count, 1);
+        QVERIFY(!w.dialog.isVisible());
         QCOMPARE(contentsOf(fx.db()), before);
     }
 };

@@ -2,7 +2,7 @@
 #include "support/TestRegistry.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
 #include "shell/xzyh.h"

@@ -4,11 +4,46 @@
 #include "data/Tables.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/ErrorConvention.h"
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 #include "shell/Operators.h"
 #include "shell/Permissions.h"
+#include "support/ModalHelper.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <memory>
 #include <stdexcept>
+
+namespace {
+// One installation per initial password and test process; each fixture gets a copy.
+QString templateFolder(const QString& initialPassword)
+{
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> templates;
+    auto& slot = templates[initialPassword];
+    if (!slot) {
+        auto dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            throw std::runtime_error("no temporary folder");
+        data::installProgramFolder(QDir(dir->path()).absolutePath() + '/', initialPassword);
+        slot = std::move(dir);
+    }
+    return QDir(slot->path()).absolutePath();
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(source, target))
+            throw std::runtime_error("cannot copy the template program folder");
+    }
+}
+}
 
 ProgramFolderFixture::ProgramFolderFixture(const QString& initialPassword)
     : m_ends(std::make_shared<int>(0))
@@ -16,7 +51,8 @@ ProgramFolderFixture::ProgramFolderFixture(const QString& initialPassword)
     if (!m_tmp.isValid())
         throw std::runtime_error("no temporary folder");
     data::registerSchema();
-    data::installProgramFolder(dir(), initialPassword);
+    Database::shared().close();
+    copyFolder(templateFolder(initialPassword), dir());
     Database::shared().close();
     Database::shared().open(dir() + data::kDatabaseFile);
     appState().resetForStart(dir());
@@ -28,6 +64,7 @@ ProgramFolderFixture::ProgramFolderFixture(const QString& initialPassword)
 
 ProgramFolderFixture::~ProgramFolderFixture()
 {
+    testsupport::stopModalHelpers(true);
     Database::shared().close();
     Lifecycle::resetForTests();
 }

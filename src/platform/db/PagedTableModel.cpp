@@ -1,20 +1,14 @@
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
-#include <QSqlError>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 constexpr int kMaxPages = 8;
-constexpr int kMaxStatements = 32;
+constexpr int kMaxBounds = 512; // page edges remembered for reading by key
 const QString kRecno = QStringLiteral("recno");
-
-QString sqlError(const QSqlQuery& q)
-{
-    const QString text = q.lastError().text().trimmed();
-    return QStringLiteral("数据库语句错误：%1").arg(text.isEmpty() ? QStringLiteral("未知错误") : text);
-}
 
 QString joinedAnd(const QString& where)
 {
@@ -28,7 +22,6 @@ PagedTableModel::PagedTableModel(Database& db, const QString& table, QObject* pa
     , m_table(table)
     , m_def(schema::get(table))
 {
-    rebuildFields();
 }
 
 const FieldDef* PagedTableModel::fieldDef(const QString& field) const
@@ -48,13 +41,13 @@ void PagedTableModel::setColumns(const QList<Column>& columns)
         checkField(c.field);
     if (m_live) {
         m_columns = columns;
-        rebuildFields();
+        m_fieldsDirty = true;
         refresh();
         return;
     }
     beginResetModel();
     m_columns = columns;
-    rebuildFields();
+    m_fieldsDirty = true;
     endResetModel();
 }
 
@@ -63,7 +56,7 @@ void PagedTableModel::setExtraFields(const QStringList& fields)
     for (const QString& f : fields)
         checkField(f);
     m_extraFields = fields;
-    rebuildFields();
+    m_fieldsDirty = true;
     if (m_live)
         refresh();
 }
@@ -78,7 +71,7 @@ void PagedTableModel::setOrder(const QStringList& fields, Qt::SortOrder order)
     }
     m_orderFields = keys;
     m_sortOrder = order;
-    rebuildFields();
+    m_fieldsDirty = true;
     if (m_live)
         refresh();
 }
@@ -100,7 +93,10 @@ void PagedTableModel::setPageSize(int rows)
 
 void PagedTableModel::rebuildFields()
 {
-    m_fields = QStringList {kRecno};
+    m_fieldsDirty = false;
+    m_fields.clear();
+    m_fields.reserve(1 + m_orderFields.size() + m_columns.size() + m_extraFields.size());
+    m_fields << kRecno;
     const auto add = [&](const QString& f) {
         if (!m_fields.contains(f))
             m_fields << f;
@@ -112,28 +108,69 @@ void PagedTableModel::rebuildFields()
     for (const QString& f : m_extraFields)
         add(f);
     m_fieldIndex.clear();
+    m_fieldIndex.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.insert(m_fields[i], i);
     m_keyIndex.clear();
     for (const QString& f : m_orderFields)
-        m_keyIndex << m_fieldIndex.value(f);
+        m_keyIndex << int(m_fields.indexOf(f));
     m_keyIndex << 0;
     m_columnIndex.clear();
     m_columnDefs.clear();
     for (const Column& c : m_columns) {
-        m_columnIndex << m_fieldIndex.value(c.field);
+        m_columnIndex << int(m_fields.indexOf(c.field));
         m_columnDefs << fieldDef(c.field);
     }
-    QStringList quotedFields;
-    for (const QString& f : m_fields)
-        quotedFields << schema::quoted(f);
-    m_selectHead = QStringLiteral("SELECT %1 FROM %2").arg(quotedFields.join(QLatin1Char(',')), schema::quoted(m_table));
+    m_selectFields.clear();
+    for (const QString& f : m_fields) {
+        if (!m_selectFields.isEmpty())
+            m_selectFields += QLatin1Char(',');
+        m_selectFields += schema::quoted(f);
+    }
+    m_selectHead = QStringLiteral("SELECT ") + m_selectFields + QStringLiteral(" FROM ") + schema::quoted(m_table);
 }
 
 void PagedTableModel::dropCache()
 {
+    m_hotIndex = -1;
+    m_hot = nullptr;
     m_pages.clear();
     m_bounds.clear();
+}
+
+PagedTableModel::Page PagedTableModel::read(const QString& sql, const QVariantList& binds, QVariant* extra) const
+{
+    Page p;
+    p.width = int(m_fields.size());
+    p.cells.reserve(size_t(m_pageSize) * size_t(p.width));
+    // each() finishes the statement before it returns: no read lock stays behind.
+    m_db.each(sql, binds, [&](const Row& r) {
+        for (int i = 0; i < p.width; ++i)
+            p.cells.push_back(r.value(i));
+        if (extra && p.rows == 0)
+            *extra = r.value(p.width);
+        ++p.rows;
+    });
+    return p;
+}
+
+void PagedTableModel::keep(int index, Page rows) const
+{
+    if (m_bounds.size() >= kMaxBounds) {
+        // Long scrolling: keep only the edges of the pages in memory.
+        for (auto it = m_bounds.begin(); it != m_bounds.end();)
+            it = m_pages.contains(it.key()) ? std::next(it) : m_bounds.erase(it);
+    }
+    if (rows.rows > 0)
+        m_bounds.insert(index, {keyOf(rows, 0), keyOf(rows, rows.rows - 1)});
+    if (m_pages.size() >= kMaxPages) {
+        auto oldest = std::min_element(m_pages.begin(), m_pages.end(),
+                                       [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
+        m_pages.erase(oldest);
+    }
+    rows.lastUse = ++m_useClock;
+    m_pages.insert(index, std::move(rows));
+    m_hotIndex = -1; // the hash may have moved its pages
 }
 
 QString PagedTableModel::baseWhere(QVariantList& binds) const
@@ -192,28 +229,46 @@ QString PagedTableModel::keyCondition(KeyRelation relation, const Key& key, QVar
     return keyList() + op + values;
 }
 
-PagedTableModel::Key PagedTableModel::keyOf(const QVariantList& row) const
+PagedTableModel::Key PagedTableModel::keyOf(const Page& rows, int row) const
 {
     Key key;
     key.reserve(m_keyIndex.size());
     for (int i : m_keyIndex)
-        key << row.value(i);
+        key << rows.at(row, i);
     return key;
 }
 
 void PagedTableModel::refresh()
 {
+    if (m_fieldsDirty) {
+        // Pages read with the former fields must never be read with the new ones.
+        beginResetModel();
+        rebuildFields();
+        dropCache();
+        endResetModel();
+    }
     const int oldRow = m_currentRow;
     const qint64 oldRecno = m_currentRecno;
     QVariantList binds;
     const QString where = baseWhere(binds);
-    // Counted before anything changes: a failing count leaves the grid as it was.
-    const qint64 count = selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + where, binds).toLongLong();
+    // The count and the first page in one statement: one reading of the table, one
+    // round trip. Read before anything changes, so a failure leaves the grid as it was.
+    QVariantList firstBinds = binds;
+    firstBinds << binds << m_pageSize;
+    const QString sql = QStringLiteral("SELECT %1,(SELECT COUNT(*) FROM %2%3) FROM %2%3")
+                            .arg(m_selectFields, schema::quoted(m_table), where)
+        + orderBy(false) + QStringLiteral(" LIMIT ?");
+    QVariant counted;
+    Page first = read(sql, firstBinds, &counted);
+    const qint64 count = counted.toLongLong();
+
     beginResetModel();
     m_where = where;
     m_whereBinds = binds;
     m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     dropCache();
+    if (first.rows > 0)
+        keep(0, std::move(first));
     m_live = true;
     endResetModel();
 
@@ -226,64 +281,7 @@ void PagedTableModel::refresh()
         Q_EMIT currentRowChanged(row);
 }
 
-QSqlQuery& PagedTableModel::prepared(const QString& sql) const
-{
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return it.value();
-    if (m_statements.size() >= kMaxStatements)
-        m_statements.clear();
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(sqlError(q), sql);
-    return m_statements.insert(sql, q).value();
-}
-
-QList<QVariantList> PagedTableModel::select(const QString& sql, const QVariantList& binds, int width) const
-{
-    if (!m_db.isOpen())
-        throw DbError(QStringLiteral("数据库未打开"), sql);
-    const auto run = [&]() -> QSqlQuery& {
-        QSqlQuery& q = prepared(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec()) {
-            // A statement kept from before the connection was closed and opened again.
-            m_statements.remove(sql);
-            QSqlQuery& fresh = prepared(sql);
-            for (int i = 0; i < binds.size(); ++i)
-                fresh.bindValue(i, binds[i]);
-            if (!fresh.exec()) {
-                const DbError e(sqlError(fresh), sql);
-                fresh.finish();
-                throw e;
-            }
-            return fresh;
-        }
-        return q;
-    };
-    QSqlQuery& q = run();
-    QList<QVariantList> out;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row << q.value(i);
-        out << row;
-    }
-    // Finished here, before the event loop runs again: no read lock stays behind.
-    q.finish();
-    return out;
-}
-
-QVariant PagedTableModel::selectOne(const QString& sql, const QVariantList& binds) const
-{
-    const QList<QVariantList> rows = select(sql, binds, 1);
-    return rows.isEmpty() ? QVariant() : rows.first().value(0);
-}
-
-QList<QVariantList> PagedTableModel::fetchPage(int index) const
+PagedTableModel::Page PagedTableModel::fetchPage(int index) const
 {
     const int first = index * m_pageSize;
     const int want = std::min(m_pageSize, m_count - first);
@@ -291,63 +289,56 @@ QList<QVariantList> PagedTableModel::fetchPage(int index) const
         return {};
     QString sql = m_selectHead + m_where;
     QVariantList binds = m_whereBinds;
-    bool reversed = false;
     // Read by the key of a neighbouring page where one is known; OFFSET only for a jump.
     if (auto prev = m_bounds.constFind(index - 1); prev != m_bounds.cend()) {
-        sql += joinedAnd(m_where) + keyCondition(KeyRelation::After, prev->last, binds) + orderBy(false);
-        sql += QStringLiteral(" LIMIT ?");
+        sql += joinedAnd(m_where) + keyCondition(KeyRelation::After, prev->last, binds) + orderBy(false) + QStringLiteral(" LIMIT ?");
         binds << want;
     } else if (auto self = m_bounds.constFind(index); self != m_bounds.cend()) {
-        sql += joinedAnd(m_where) + keyCondition(KeyRelation::AtOrAfter, self->first, binds) + orderBy(false);
-        sql += QStringLiteral(" LIMIT ?");
+        sql += joinedAnd(m_where) + keyCondition(KeyRelation::AtOrAfter, self->first, binds) + orderBy(false) + QStringLiteral(" LIMIT ?");
         binds << want;
     } else if (auto next = m_bounds.constFind(index + 1); next != m_bounds.cend()) {
-        sql += joinedAnd(m_where) + keyCondition(KeyRelation::Before, next->first, binds) + orderBy(true);
-        sql += QStringLiteral(" LIMIT ?");
+        // The rows just before the next page, read backwards and put in order again.
+        sql = QStringLiteral("SELECT * FROM (") + sql + joinedAnd(m_where) + keyCondition(KeyRelation::Before, next->first, binds)
+            + orderBy(true) + QStringLiteral(" LIMIT ?)") + orderBy(false);
         binds << want;
-        reversed = true;
     } else {
         sql += orderBy(false) + QStringLiteral(" LIMIT ? OFFSET ?");
         binds << want << first;
     }
-    QList<QVariantList> rows = select(sql, binds, int(m_fields.size()));
-    if (reversed)
-        std::reverse(rows.begin(), rows.end());
-    if (!rows.isEmpty())
-        m_bounds.insert(index, {keyOf(rows.first()), keyOf(rows.last())});
-    return rows;
+    return read(sql, binds);
 }
 
 const PagedTableModel::Page* PagedTableModel::page(int index) const
 {
+    if (index == m_hotIndex) {
+        m_hot->lastUse = ++m_useClock;
+        return m_hot;
+    }
     auto it = m_pages.find(index);
     if (it == m_pages.end()) {
-        Page p;
-        p.rows = fetchPage(index);
-        if (m_pages.size() >= kMaxPages) {
-            auto oldest = std::min_element(m_pages.begin(), m_pages.end(),
-                                           [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
-            m_pages.erase(oldest);
-        }
-        it = m_pages.insert(index, std::move(p));
+        keep(index, fetchPage(index));
+        it = m_pages.find(index);
     }
     it->lastUse = ++m_useClock;
-    return &it.value();
+    m_hotIndex = index;
+    m_hot = &it.value();
+    return m_hot;
 }
 
-const QVariantList* PagedTableModel::rowAt(int row) const
+const PagedTableModel::Page* PagedTableModel::pageOf(int row, int& at) const
 {
     if (row < 0 || row >= m_count)
         return nullptr;
     const Page* p = page(row / m_pageSize);
-    const int at = row % m_pageSize;
-    return at < p->rows.size() ? &p->rows[at] : nullptr;
+    at = row % m_pageSize;
+    return at < p->rows ? p : nullptr;
 }
 
 qint64 PagedTableModel::recnoAt(int row) const
 {
-    const QVariantList* r = rowAt(row);
-    return r ? r->value(0).toLongLong() : -1;
+    int at = 0;
+    const Page* p = pageOf(row, at);
+    return p ? p->at(at, 0).toLongLong() : -1;
 }
 
 int PagedTableModel::rowOfRecno(qint64 recno)
@@ -355,8 +346,8 @@ int PagedTableModel::rowOfRecno(qint64 recno)
     if (recno <= 0 || !m_live)
         return -1;
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        for (int i = 0; i < it->rows.size(); ++i)
-            if (it->rows[i].value(0).toLongLong() == recno)
+        for (int i = 0; i < it->rows; ++i)
+            if (it->at(i, 0).toLongLong() == recno)
                 return it.key() * m_pageSize + i;
     // Not in memory: its key, then how many shown rows come before it.
     QStringList keyFields;
@@ -365,15 +356,18 @@ int PagedTableModel::rowOfRecno(qint64 recno)
     keyFields << schema::quoted(kRecno);
     QVariantList binds = m_whereBinds;
     binds << recno;
-    const QList<QVariantList> found = select(QStringLiteral("SELECT %1 FROM %2").arg(keyFields.join(QLatin1Char(',')), schema::quoted(m_table))
-                                                 + m_where + joinedAnd(m_where) + QStringLiteral("\"recno\"=?"),
-                                             binds, int(keyFields.size()));
+    const ResultRows found = m_db.select(QStringLiteral("SELECT %1 FROM %2").arg(keyFields.join(QLatin1Char(',')), schema::quoted(m_table))
+                                             + m_where + joinedAnd(m_where) + QStringLiteral("\"recno\"=?"),
+                                         binds);
     if (found.isEmpty())
         return -1;
+    Key key;
+    for (int i = 0; i < found.columnCount(); ++i)
+        key << found.at(0, i);
     binds = m_whereBinds;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + m_where + joinedAnd(m_where)
-        + keyCondition(KeyRelation::Before, found.first(), binds);
-    const qint64 before = selectOne(sql, binds).toLongLong();
+        + keyCondition(KeyRelation::Before, key, binds);
+    const qint64 before = m_db.scalar(sql, binds).toLongLong();
     return before < m_count ? int(before) : -1;
 }
 
@@ -382,13 +376,14 @@ QVariant PagedTableModel::value(int row, const QString& field) const
     checkField(field);
     const auto idx = m_fieldIndex.constFind(field);
     if (idx != m_fieldIndex.cend()) {
-        const QVariantList* r = rowAt(row);
-        return r ? r->value(idx.value()) : QVariant();
+        int at = 0;
+        const Page* p = pageOf(row, at);
+        return p ? p->at(at, idx.value()) : QVariant();
     }
     const qint64 recno = recnoAt(row);
     if (recno < 0)
         return {};
-    return selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE \"recno\"=?").arg(schema::quoted(field), schema::quoted(m_table)), {recno});
+    return m_db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE \"recno\"=?").arg(schema::quoted(field), schema::quoted(m_table)), {recno});
 }
 
 void PagedTableModel::setCurrentRow(int row)
@@ -409,7 +404,7 @@ int PagedTableModel::cachedRows() const
 {
     int n = 0;
     for (const Page& p : m_pages)
-        n += int(p.rows.size());
+        n += p.rows;
     return n;
 }
 
@@ -438,14 +433,33 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
     case FieldType::N: {
         if (field->decimals == 0 || stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
             return QString::number(stored.toLongLong());
-        // The stored value is already rounded to the field's decimals; showing it with
-        // them and dropping the trailing zeros gives the value without binary noise.
-        QString s = QString::number(stored.toDouble(), 'f', field->decimals);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+        // The stored value is already rounded to the field's decimals: as a whole number
+        // of hundredths (or so) it is exact, and shows without binary noise.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        const double d = stored.toDouble();
+        const int decimals = std::min(field->decimals, 9);
+        const double scaled = std::round(d * kPowers[decimals]);
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15)
+            return QString::number(d, 'g', 15);
+        qulonglong units = qulonglong(std::fabs(scaled));
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        for (int i = 0; i <= decimals || units > 0; ++i) {
+            if (i == decimals && i > 0)
+                *--p = '.';
+            *--p = char('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0) {
+            while (end[-1] == '0')
+                --end;
+            if (end[-1] == '.')
+                --end;
+        }
+        if (scaled < 0)
+            *--p = '-';
+        return QString::fromLatin1(p, end - p);
     }
     case FieldType::I:
         return QString::number(stored.toLongLong());
@@ -458,7 +472,7 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
 
 QVariant PagedTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.column() >= m_columnDefs.size())
         return {};
     const FieldDef* f = m_columnDefs[index.column()];
     if (role == Qt::TextAlignmentRole) {
@@ -467,9 +481,10 @@ QVariant PagedTableModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const QVariantList* r = nullptr;
+    const Page* p = nullptr;
+    int at = 0;
     try {
-        r = rowAt(index.row());
+        p = pageOf(index.row(), at);
     } catch (const DbError& e) {
         // Painting cannot take an exception; the owner hears of it once, after the paint.
         if (!m_reportingReadError) {
@@ -484,10 +499,12 @@ QVariant PagedTableModel::data(const QModelIndex& index, int role) const
         }
         return {};
     }
-    if (!r)
+    if (!p)
         return {};
-    const QVariant stored = r->value(m_columnIndex[index.column()]);
-    return role == Qt::EditRole ? stored : QVariant(displayText(f, stored));
+    const QVariant& stored = p->at(at, m_columnIndex[index.column()]);
+    if (role == Qt::EditRole || (f && (f->type == FieldType::C || f->type == FieldType::M) && stored.typeId() == QMetaType::QString))
+        return stored; // text shows as stored
+    return displayText(f, stored);
 }
 
 QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -502,7 +519,7 @@ QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags PagedTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].editable && m_columnDefs[index.column()])
+    if (index.isValid() && index.column() < m_columnDefs.size() && m_columns[index.column()].editable && m_columnDefs[index.column()])
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -518,19 +535,17 @@ bool PagedTableModel::setData(const QModelIndex& index, const QVariant& value, i
         if (recno < 0)
             return false;
         const QVariant stored = schema::normalise(*f, value);
-        const int fieldAt = m_columnIndex[index.column()];
-        if (const QVariantList* r = rowAt(row); r && r->value(fieldAt) == stored)
+        if (this->value(row, f->name) == stored)
             return true;
         if (m_db.update(m_table, recno, {{f->name, value}}) != 1) {
             Q_EMIT writeFailed(QStringLiteral("这一行已被删除，改动未能保存"));
             return false;
         }
-        auto pageIt = m_pages.find(row / m_pageSize);
-        if (pageIt != m_pages.end() && row % m_pageSize < pageIt->rows.size())
-            pageIt->rows[row % m_pageSize][fieldAt] = stored;
-        // The row keeps its place until the next refresh; keys read before no longer describe it.
-        if (m_orderFields.contains(f->name))
-            m_bounds.clear();
+        // Its page is read again when next shown, so the cell shows what was stored; the
+        // edges of the other pages are other rows' keys and stay good until the refresh.
+        m_pages.remove(row / m_pageSize);
+        m_bounds.remove(row / m_pageSize);
+        m_hotIndex = -1;
     } catch (const DbError& e) {
         Q_EMIT writeFailed(e.message());
         return false;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 class PagedTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -38,11 +39,13 @@ public:
     // Counts the rows anew and drops the cached pages; the current row stays on
     // its recno when that row is still shown. Shows nothing before the first refresh;
     // after it, a change of columns, order, filter or page size refreshes at once.
+    // Throws DbError; the grid is left as it was.
     void refresh();
 
     qint64 recnoAt(int row) const;   // -1 outside the rows shown
     int rowOfRecno(qint64 recno);     // -1 when not shown
-    // Any field of the table (or recno) as stored, not only the shown columns.
+    // Any field of the table (or recno) as stored, not only the shown columns; null
+    // outside the rows shown. Throws DbError for a field the table lacks.
     QVariant value(int row, const QString& field) const;
 
     int currentRow() const { return m_currentRow; }
@@ -58,8 +61,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An editable cell writes its row at once through Database::update (normalised by
+    // the schema); a refused value or a row gone emits writeFailed and writes nothing.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // By that column's field, then recno; a column outside the grid is ignored.
+    // By that column's field, then recno; a column outside the grid is ignored. (A view's
+    // setSortingEnabled(true) sorts at once by its header's indicator, column 0 unless set.)
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing zeros.
@@ -76,8 +82,11 @@ private:
     using Key = QVariantList; // order field values, then recno
 
     struct Page {
-        QList<QVariantList> rows; // values in m_fields order
+        std::vector<QVariant> cells; // row by row, in m_fields order
+        int width = 0;
+        int rows = 0;
         quint64 lastUse = 0;
+        const QVariant& at(int row, int field) const { return cells[size_t(row) * size_t(width) + size_t(field)]; }
     };
     enum class KeyRelation { After, AtOrAfter, Before }; // in the grid's order
     struct Bounds {
@@ -89,18 +98,19 @@ private:
     void checkField(const QString& field) const;
     void rebuildFields();
     void dropCache();
+    void keep(int index, Page rows) const;
+    // Reads the rows of a statement; `extra` takes the value after the fields of the first row.
+    Page read(const QString& sql, const QVariantList& binds, QVariant* extra = nullptr) const;
     // The WHERE part shared by every statement of a refresh, with its values.
     QString baseWhere(QVariantList& binds) const;
     QString keyList() const;
     QString orderBy(bool reversed) const;
     QString keyCondition(KeyRelation relation, const Key& key, QVariantList& binds) const;
-    Key keyOf(const QVariantList& row) const;
-    const QVariantList* rowAt(int row) const;
+    Key keyOf(const Page& rows, int row) const;
+    // The page holding the row and the row's place in it; null outside the rows read.
+    const Page* pageOf(int row, int& at) const;
     const Page* page(int index) const;
-    QList<QVariantList> fetchPage(int index) const;
-    QList<QVariantList> select(const QString& sql, const QVariantList& binds, int width) const;
-    QVariant selectOne(const QString& sql, const QVariantList& binds) const;
-    QSqlQuery& prepared(const QString& sql) const;
+    Page fetchPage(int index) const;
 
     Database& m_db;
     QString m_table;
@@ -111,14 +121,16 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_ownWhere;
     QVariantList m_ownBinds;
-    int m_pageSize = 100;
+    int m_pageSize = 30; // about a screenful: the first screen costs one page
 
     // What a page row holds: recno, the order fields, the columns, the extra fields.
-    QStringList m_fields;
+    QStringList m_fields; // built at the next refresh after a change of settings
+    bool m_fieldsDirty = true;
     QHash<QString, int> m_fieldIndex;
     QList<int> m_keyIndex;   // positions of the key's values in a page row
     QList<int> m_columnIndex;
     QList<const FieldDef*> m_columnDefs; // null for recno
+    QString m_selectFields;
     QString m_selectHead;
 
     // Fixed at refresh, so every page of one refresh reads the same rows.
@@ -130,7 +142,8 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable QHash<int, Bounds> m_bounds; // keys at the edges of pages read since the refresh
     mutable quint64 m_useClock = 0;
-    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable int m_hotIndex = -1;   // the page read last: most reads are of it
+    mutable Page* m_hot = nullptr; // valid until m_pages changes
     mutable bool m_reportingReadError = false;
 
     int m_currentRow = -1;

@@ -6,13 +6,6 @@ TableFilter::TableFilter(Predicate fixed)
 {
 }
 
-TableFilter::TableFilter(const QString& where, std::function<QVariantList()> binds)
-{
-    if (where.trimmed().isEmpty())
-        return;
-    m_make = [where, binds = std::move(binds)] { return Predicate::raw(where, binds ? binds() : QVariantList()); };
-}
-
 TableFilter TableFilter::fromBox(QObject* box, std::function<Predicate(const QString& text)> make)
 {
     QPointer<QObject> guard(box);

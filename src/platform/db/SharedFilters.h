@@ -16,9 +16,6 @@ class TableFilter {
 public:
     TableFilter() = default;
     TableFilter(Predicate fixed); // NOLINT: a fixed predicate is a filter
-    // A condition written by the program and its values read afresh each time. Older
-    // form: the values function must not read a box through a pointer (use fromBox).
-    TableFilter(const QString& where, std::function<QVariantList()> binds);
     // Made from the box's current text ("text" or "currentText") each time.
     static TableFilter fromBox(QObject* box, std::function<Predicate(const QString& text)> make);
     // Made each time while owner lives.

@@ -1,6 +1,7 @@
 #include "platform/ui/ErrorConvention.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ErrorLog.h"
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -50,21 +51,30 @@ void setFatalHook(std::function<void()> hook)
 
 bool guarded(QWidget* window, const QString& text, const std::function<void()>& handler)
 {
+    // The handler may delete its window.
     QPointer<QWidget> target(window);
+    std::exception_ptr error;
     try {
         handler();
         return true;
     } catch (...) {
+        error = std::current_exception();
     }
-    if (text.isEmpty())
-        return false;
+    if (!text.isEmpty())
+        fail(target, text, error);
+    return false;
+}
+
+void fail(QWidget* window, const QString& text, std::exception_ptr error)
+{
+    QPointer<QWidget> target(window);
+    ErrorLog::write(window ? window->objectName() : QString(), error);
     Messages::show(text, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示"));
     quietQuitHook()();
     // The window closes while the data is still open; only then does the end close it.
     if (target)
         target->close();
     fatalHook()();
-    return false;
 }
 
 bool unguarded(const std::function<void()>& handler)

@@ -7,6 +7,7 @@
 // unguarded(): for objects without a handler: the error's own text is shown
 // (stop icon, "错误") and the event is abandoned.
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -21,8 +22,12 @@ inline const char* kFoundText = "发现操作不当，为了保证数据安全�
 void setQuietQuitHook(std::function<void()> install);
 void setFatalHook(std::function<void()> hook);
 
-// Returns false when an error was caught.
+// Returns false when an error was caught. The error and its statement go to
+// the error log; the user sees only text.
 bool guarded(QWidget* window, const QString& text, const std::function<void()>& handler);
+// What guarded() does once it has caught error: also the end of an error that
+// escaped every handler (the application's safety net).
+void fail(QWidget* window, const QString& text, std::exception_ptr error);
 bool unguarded(const std::function<void()>& handler);
 // Runs steps one after another; an error in one step is ignored and the next step runs.
 void ignoring(std::initializer_list<std::function<void()>> steps);

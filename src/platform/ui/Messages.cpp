@@ -20,7 +20,7 @@ QList<MsgAnswer> answersOf(MsgButtons buttons)
     return {MsgAnswer::Ok};
 }
 
-MsgAnswer defaultAnswer(const MessageSpec& spec)
+MsgAnswer defaultButtonAnswer(const MessageSpec& spec)
 {
     const QList<MsgAnswer> answers = answersOf(spec.buttons);
     const int i = spec.defaultButton >= 1 && spec.defaultButton <= answers.size() ? spec.defaultButton - 1 : 0;
@@ -88,7 +88,7 @@ MsgAnswer WidgetMessageBackend::show(const MessageSpec& spec)
     const int chosen = int(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
     if (chosen >= 0)
         return answers.at(chosen);
-    return escape ? answers.at(buttons.indexOf(escape)) : defaultAnswer(spec);
+    return escape ? answers.at(buttons.indexOf(escape)) : defaultButtonAnswer(spec);
 }
 
 RecordingMessages::RecordingMessages()
@@ -108,7 +108,7 @@ MsgAnswer RecordingMessages::show(const MessageSpec& spec)
     shown << spec;
     if (!m_replies.isEmpty())
         return m_replies.takeFirst();
-    return defaultAnswer(spec);
+    return defaultButtonAnswer(spec);
 }
 
 QStringList RecordingMessages::texts() const
@@ -175,4 +175,9 @@ MessageBackend* backend()
     return g_backend;
 }
 
+}
+
+MsgAnswer Messages::defaultAnswer(const MessageSpec& spec)
+{
+    return defaultButtonAnswer(spec);
 }

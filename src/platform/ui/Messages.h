@@ -33,6 +33,9 @@ void error(const QString& text, const QString& title = QStringLiteral("错误"))
 // Yes/No with No as the default.
 bool askYesNo(const QString& text, const QString& title, MsgIcon icon = MsgIcon::Question);
 
+// The answer of the box's default button.
+MsgAnswer defaultAnswer(const MessageSpec& spec);
+
 // nullptr restores the real message boxes.
 void setBackend(MessageBackend* backend);
 MessageBackend* backend();

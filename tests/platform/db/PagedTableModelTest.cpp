@@ -55,6 +55,8 @@ private Q_SLOTS:
     void currentRowFollowsItsRecnoAcrossRefresh();
     void editsAreNormalisedOrRefused_data();
     void editsAreNormalisedOrRefused();
+    void editOfRowRemovedElsewhereIsReported();
+    void closedDatabaseIsReportedAndReopeningHeals();
     void cellsShowStoredValuesAsText_data();
     void cellsShowStoredValuesAsText();
     void anyFieldIsReadableAndUnknownOnesAreRefused();
@@ -98,13 +100,16 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QString>("sqlOrder");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("stored order") << QStringList() << false << QStringLiteral("recno") << QString();
-    QTest::newRow("stored order backwards") << QStringList() << true << QStringLiteral("recno DESC") << QString();
-    QTest::newRow("quantity, ties by recno") << QStringList {"qty"} << false << QStringLiteral("qty, recno") << QString();
-    QTest::newRow("quantity descending") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString();
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("stored order") << QStringList() << false << QStringLiteral("recno") << QString() << 50;
+    QTest::newRow("stored order backwards") << QStringList() << true << QStringLiteral("recno DESC") << QString() << 50;
+    QTest::newRow("quantity, ties by recno") << QStringList {"qty"} << false << QStringLiteral("qty, recno") << QString() << 50;
+    QTest::newRow("quantity descending") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString() << 50;
     QTest::newRow("day and quantity, filtered")
-        << QStringList {"day", "qty"} << false << QStringLiteral("day, qty, recno") << QStringLiteral("dx = ?");
-    QTest::newRow("recno given as an order field") << QStringList {"recno"} << true << QStringLiteral("recno DESC") << QString();
+        << QStringList {"day", "qty"} << false << QStringLiteral("day, qty, recno") << QStringLiteral("dx = ?") << 50;
+    QTest::newRow("recno given as an order field") << QStringList {"recno"} << true << QStringLiteral("recno DESC") << QString() << 50;
+    // More pages than page edges are remembered.
+    QTest::newRow("tiny pages") << QStringList {"qty"} << true << QStringLiteral("qty DESC, recno DESC") << QString() << 3;
 }
 
 void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
@@ -113,13 +118,14 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
     QFETCH(bool, descending);
     QFETCH(QString, sqlOrder);
     QFETCH(QString, filter);
+    QFETCH(int, pageSize);
     fill(*m_db, 2003);
     const QVariantList binds = filter.isEmpty() ? QVariantList() : QVariantList {1};
     const QList<qint64> expected = recnos(*m_db, filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter, binds, sqlOrder);
 
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
-    model.setPageSize(50);
+    model.setPageSize(pageSize);
     model.setOrder(order, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     model.setFilter(filter, binds);
     model.refresh();
@@ -127,7 +133,7 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
 
     const auto check = [&](int row) {
         QCOMPARE(model.recnoAt(row), expected[row]);
-        QVERIFY(model.cachedRows() <= 8 * 50);
+        QVERIFY(model.cachedRows() <= 8 * pageSize);
     };
     for (int row = 0; row < expected.size(); ++row)
         check(row);
@@ -205,7 +211,10 @@ void PagedTableModelTest::sharedFilterIsReadAtRefreshAndJoinsTheOwnFilter()
 {
     fill(*m_db, 300);
     QString box = QStringLiteral("名001"); // a box's text the shared filter reads
-    SharedFilters::instance().set(kTable, {QStringLiteral("substr(\"名称\", 1, length(?)) = ?"), [&box] { return QVariantList {box, box}; }});
+    QObject owner;
+    SharedFilters::instance().set(kTable, TableFilter::whileAlive(&owner, [&box] {
+        return Predicate::raw(QStringLiteral("substr(\"名称\", 1, length(?)) = ?"), {box, box});
+    }));
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
     model.refresh();
@@ -337,6 +346,47 @@ void PagedTableModelTest::editsAreNormalisedOrRefused()
     }
 }
 
+void PagedTableModelTest::editOfRowRemovedElsewhereIsReported()
+{
+    fill(*m_db, 100);
+    openSecond();
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns(true));
+    model.refresh();
+    QSignalSpy failed(&model, &PagedTableModel::writeFailed);
+    m_other->remove(kTable, model.recnoAt(10));
+    QVERIFY(!model.setData(model.index(10, 0), QStringLiteral("改")));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("这一行已被删除，改动未能保存"));
+    QCOMPARE(dbtest::count(*m_db), qint64(99));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"测试表\" WHERE \"名称\" = '改'")).toInt(), 0);
+}
+
+void PagedTableModelTest::closedDatabaseIsReportedAndReopeningHeals()
+{
+    fill(*m_db, 200);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.refresh();
+    QSignalSpy failed(&model, &PagedTableModel::readFailed);
+    m_db->close();
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("名00001")); // in memory
+    QCOMPARE(model.data(model.index(150, 0)), QVariant());
+    QCOMPARE(model.data(model.index(151, 0)), QVariant());
+    QCOMPARE(failed.size(), 0); // not from inside a paint
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DbError, model.value(150, kName));
+    QVERIFY_THROWS_EXCEPTION(DbError, model.refresh());
+    QCOMPARE(model.rowCount(), 200);
+
+    m_db->open(file()); // the statements kept from before are prepared anew
+    m_db->exec(QStringLiteral("DELETE FROM \"测试表\" WHERE recno <= 50"));
+    model.refresh();
+    QCOMPARE(model.rowCount(), 150);
+    QCOMPARE(model.data(model.index(99, 0)).toString(), QStringLiteral("名00150"));
+}
+
 void PagedTableModelTest::cellsShowStoredValuesAsText_data()
 {
     QTest::addColumn<QString>("field");
@@ -348,6 +398,10 @@ void PagedTableModelTest::cellsShowStoredValuesAsText_data()
     QTest::newRow("whole quantity") << "qty" << QVariant(3.0) << QStringLiteral("3");
     QTest::newRow("binary noise") << "qty" << QVariant(0.1 + 0.2) << QStringLiteral("0.3");
     QTest::newRow("negative") << "qty" << QVariant(-0.25) << QStringLiteral("-0.25");
+    QTest::newRow("negative whole") << "qty" << QVariant(-3.0) << QStringLiteral("-3");
+    QTest::newRow("widest") << "qty" << QVariant(99999.99) << QStringLiteral("99999.99");
+    QTest::newRow("zero") << "qty" << QVariant(0.0) << QStringLiteral("0");
+    QTest::newRow("hundredths only") << "qty" << QVariant(0.05) << QStringLiteral("0.05");
     QTest::newRow("logical") << "dx" << QVariant(1) << QStringLiteral(".T.");
     QTest::newRow("text") << kName << QVariant(QStringLiteral("阿莫西林")) << QStringLiteral("阿莫西林");
 }
@@ -404,8 +458,9 @@ void PagedTableModelTest::tableViewShowsTheFirstScreen()
     QVERIFY(lastShown > 10);
     QCOMPARE(model.data(model.index(lastShown, 0)).toString(), QStringLiteral("名%1").arg(lastShown + 1, 5, 10, QLatin1Char('0')));
     QCOMPARE(view.horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("日期"));
-    // Only what the screen needs was read.
-    QVERIFY2(model.cachedRows() <= model.pageSize(), qPrintable(QString::number(model.cachedRows())));
+    // Only the pages the screen needs were read.
+    const int pagesShown = lastShown / model.pageSize() + 1;
+    QVERIFY2(model.cachedRows() <= pagesShown * model.pageSize(), qPrintable(QString::number(model.cachedRows())));
 }
 
 CLGL_TEST(PagedTableModelTest)

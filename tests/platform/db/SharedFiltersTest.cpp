@@ -18,7 +18,7 @@ private Q_SLOTS:
 
 void SharedFiltersTest::filterSetByOneIsSeenAndClearedByAnother()
 {
-    SharedFilters::instance().set(QStringLiteral("ypb"), {QStringLiteral("yppy LIKE ?"), [] { return QVariantList {"A%"}; }});
+    SharedFilters::instance().set(QStringLiteral("ypb"), Predicate::raw(QStringLiteral("yppy LIKE ?"), {QStringLiteral("A%")}));
     SharedFilters& elsewhere = SharedFilters::instance();
     QVERIFY(elsewhere.has(QStringLiteral("ypb")));
     QVERIFY(!elsewhere.has(QStringLiteral("yphb")));
@@ -43,7 +43,10 @@ void SharedFiltersTest::bindsAreReadAfreshAndSelectRows()
     for (const char* name : {"AB", "AC", "BD"})
         db.insert(dbtest::kTable, {{QStringLiteral("名称"), QString::fromLatin1(name)}});
     QString box = QStringLiteral("A"); // stands for a box whose text the filter reads
-    SharedFilters::instance().set(dbtest::kTable, {QStringLiteral("\"名称\" LIKE ? || '%'"), [&box] { return QVariantList {box}; }});
+    QObject owner;
+    SharedFilters::instance().set(dbtest::kTable, TableFilter::whileAlive(&owner, [&box] {
+        return Predicate::raw(QStringLiteral("\"名称\" LIKE ? || '%'"), {box});
+    }));
     const auto names = [&] {
         QVariantList binds;
         const QString where = SharedFilters::instance().whereClause(dbtest::kTable, binds);

@@ -1,4 +1,4 @@
-#include "shell/Digest.h"
+#include "platform/text/Digest.h"
 
 #include "platform/text/Text.h"
 

@@ -1,0 +1,99 @@
+#pragma once
+// The browse-and-reprint window of a document kind: the header table in a
+// read-only grid, a click on the number column chooses the number to print, a
+// print button previews its layout for that number, and a double-click hands
+// the row back to a calling window (the document picker). Each document kind
+// configures one (receipts, allocations, ...).
+#include "platform/db/PagedTableModel.h"
+#include "platform/db/Predicate.h"
+#include "platform/ui/WorkWindow.h"
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+struct BrowseSpec {
+    QString code;
+    QString caption;
+    QString table;       // the header table
+    QString numberField = QStringLiteral("dh");
+    QString gridName;
+    QList<PagedTableModel::Column> columns;
+    QString numberLabel; // beside the number box Text1
+    QString hint;        // above the grid
+
+    struct Print {
+        QString name;    // object name
+        QString caption;
+        QString layout;
+        QString message; // shown when the preview has closed
+        bool clearsFilterOnLeave = false;
+    };
+    QList<Print> prints;
+    bool printNarrowsTable = false;  // the grid shows only the printed number while printing
+    bool clearFilterOnClose = false;
+    // The print buttons carry the window error handler: a layout that cannot be
+    // shown ends the program; otherwise such a print just ends.
+    bool printsGuarded = false;
+    // The number being printed, handed to the layout under printVariable and to setPrintNumber.
+    QString printVariable;
+    std::function<void(const QString& number)> setPrintNumber;
+
+    int pickColumns = 0; // the leading columns that answer a double-click
+    QString pickQuestion;
+    // The fields handed back on a confirmed choice, as stored.
+    QStringList pickFields;
+    std::function<void(const QVariantMap& fields)> handBack;
+
+    QString exitName;    // empty: no exit button, and Esc does nothing
+    QString exitCaption;
+};
+
+// What a print shows: a layout over the header table restricted to one number.
+struct BrowsePreview {
+    QString layout;
+    QString table;
+    Predicate where;
+    QVariantMap globals;
+};
+
+class BrowseWindow : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit BrowseWindow(BrowseSpec spec, QWidget* parent = nullptr);
+
+    const BrowseSpec& spec() const { return m_spec; }
+    PagedTableModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+    QString number() const;
+    void done(int result) override;
+
+    // The condition a print runs over: the trimmed number equal in full.
+    static Predicate numberIs(const QString& field, const QString& number);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void clicked(const QModelIndex& index);
+    void doubleClicked(const QModelIndex& index);
+    void print(const BrowseSpec::Print& p);
+    void clearFilter();
+    // False when the layout could not be shown (the report service said why).
+    static bool preview(const BrowsePreview& what);
+
+    BrowseSpec m_spec;
+    QLineEdit* m_number = nullptr; // Text1
+    QTableView* m_grid = nullptr;
+    PagedTableModel* m_model = nullptr;
+    QList<QPushButton*> m_printButtons;
+};
+
+// The caller's side of a document picker: copy() runs each time the button gets
+// the focus, so the header boxes show the latest choice.
+void copyOnFocus(QWidget* button, std::function<void()> copy);

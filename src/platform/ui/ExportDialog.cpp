@@ -1,0 +1,65 @@
+#include "platform/ui/ExportDialog.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/FolderChooser.h"
+#include "platform/ui/Messages.h"
+#include "platform/xls/XlsWriter.h"
+#include <QDir>
+
+namespace ExportDialog {
+
+namespace {
+QString safePart(const QString& part)
+{
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    QString out = text::trim(part);
+    for (QChar& c : out)
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return out;
+}
+}
+
+QString fileName(const ExportSpec& spec)
+{
+    QString name = Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    for (const QString& part : spec.nameParts)
+        name += QLatin1Char('+') + safePart(part);
+    return name + safePart(spec.extension);
+}
+
+bool choose(const ExportSpec& spec, ExportTarget& target)
+{
+    if (Messages::show(spec.question, MsgIcon::Question, MsgButtons::YesNo, spec.questionTitle, 2) != MsgAnswer::Yes)
+        return false;
+    const QString start = spec.startFolder.isEmpty() ? QDir::currentPath() : spec.startFolder;
+    QString folder = FolderChooser::choose(spec.firstPrompt, start);
+    while (folder.isEmpty()) {
+        if (Messages::show(spec.cancelQuestion, MsgIcon::Question, MsgButtons::YesNo, spec.cancelTitle, 2) == MsgAnswer::Yes) {
+            if (spec.keepFolderIn)
+                spec.keepFolderIn->clear();
+            return false;
+        }
+        folder = FolderChooser::choose(spec.againPrompt, start);
+    }
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (spec.keepFolderIn)
+        *spec.keepFolderIn = folder;
+    target.folder = folder;
+    target.fileName = fileName(spec);
+    return true;
+}
+
+bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows)
+{
+    try {
+        xls::write(path, header, rows);
+        return true;
+    } catch (const xls::XlsError& e) {
+        Messages::show(e.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+        return false;
+    }
+}
+
+}

@@ -1,0 +1,775 @@
+#include "receipts/cgrk.h"
+#include "app/AppState.h"
+#include "app/ExchangeVariables.h"
+#include "app/WindowRegistry.h"
+#include "platform/db/Database.h"
+#include "platform/db/PagedTableModel.h"
+#include "platform/db/SharedFilters.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/CodeCombo.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/EntryRows.h"
+#include "platform/ui/ErrorConvention.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ReportService.h"
+#include "receipts/ReceiptGoods.h"
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace receipts {
+
+namespace {
+constexpr int kRows = 15;
+
+const char* kNoStore = "请先选择入库药库";
+const char* kOtherCategory = "只能录入同类别药品，你已改变药品类别";
+const char* kDeleted = "删除后本行要求不为空,如有增加药品请重新选择否则要将最后一行药品删除并录在本行!";
+const char* kNotInMaster = "数据库中没有该品，您录入可能是新货，请先录入";
+const char* kNoNegative = "这边不录负数，如要退货请到进货退货窗口";
+const char* kRowAboveEmpty = "上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!";
+const char* kComplete = "如本批进货全部录入完成点击是按钮，点否按钮前面录入商品信息已保存并清空界面继续录入未录商品!";
+const char* kPrinted = "单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。";
+
+void hint(const char* text)
+{
+    Messages::hint(QString::fromUtf8(text));
+}
+
+void warn(const QString& text)
+{
+    Messages::show(text, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("警告"));
+}
+
+QString boxName(int row, const QString& key)
+{
+    const int k = row;
+    const bool last = k == kRows;
+    int n = 0;
+    if (key == QLatin1String("code")) n = last ? 121 : 2 + 6 * k;
+    else if (key == QLatin1String("name")) n = last ? 122 : 3 + 6 * k;
+    else if (key == QLatin1String("content")) n = last ? 123 : 4 + 6 * k;
+    else if (key == QLatin1String("spec")) n = last ? 124 : 5 + 6 * k;
+    else if (key == QLatin1String("unit")) n = last ? 125 : 6 + 6 * k;
+    else if (key == QLatin1String("quantity")) n = last ? 126 : 7 + 6 * k;
+    else if (key == QLatin1String("price")) n = last ? 127 : 91 + k;
+    else if (key == QLatin1String("amount")) n = last ? 128 : 105 + k;
+    else if (key == QLatin1String("batch")) n = 129 + k;
+    else if (key == QLatin1String("expiry")) n = 144 + k;
+    else if (key == QLatin1String("sale")) n = last ? 170 : k == 1 ? 169 : k <= 4 ? k + 1 : k == 5 ? 7 : 154 + k;
+    else if (key == QLatin1String("saleAmount")) n = last ? 185 : k == 1 ? 184 : 169 + k;
+    else if (key == QLatin1String("produced")) n = 187 + k;
+    else if (key == QLatin1String("alias")) n = 202 + k;
+    else if (key == QLatin1String("maker")) n = 217 + k;
+    else if (key == QLatin1String("approval")) n = 232 + k;
+    else if (key == QLatin1String("pick")) return QStringLiteral("Command%1").arg(4 + k);
+    else if (key == QLatin1String("delete")) return QStringLiteral("Command%1").arg(k == 1 ? 20 : k == 2 ? 21 : 20 + k);
+    return QStringLiteral("Text%1").arg(n);
+}
+
+QList<EntryColumn> columns()
+{
+    const auto text = [](const char* key, bool shown = true, bool editable = false) {
+        return EntryColumn {QString::fromLatin1(key), EntryKind::Text, shown, editable, 0, 0, false};
+    };
+    const auto number = [](const char* key, bool shown, bool editable, int digits) {
+        return EntryColumn {QString::fromLatin1(key), EntryKind::Number, shown, editable, digits, 2, false};
+    };
+    return {text("code", true, true),
+            text("name"),
+            text("content", false),
+            text("spec"),
+            text("unit"),
+            number("quantity", true, true, 7),
+            number("price", true, true, 5),
+            number("amount", true, false, 7),
+            text("alias"),
+            text("maker"),
+            text("batch", false),
+            EntryColumn {QStringLiteral("expiry"), EntryKind::Date, false, false, 0, 0, false},
+            number("sale", false, false, 5),
+            number("saleAmount", false, false, 7),
+            EntryColumn {QStringLiteral("produced"), EntryKind::Date, false, false, 0, 0, true},
+            text("approval", false)};
+}
+
+// The number a factor's text begins with; 0 when it begins with none.
+Decimal leadingNumber(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const auto m = re.match(s);
+    return m.hasMatch() ? Decimal::fromString(m.captured(1)) : Decimal();
+}
+
+void showMoney(QLineEdit* box, const Decimal& v)
+{
+    box->setText(v.toString(2));
+}
+
+const QStringList kFilteredTables {QStringLiteral("jhzb"), QStringLiteral("yprk"), QStringLiteral("ypb"), QStringLiteral("yphb")};
+}
+
+Cgrk::Cgrk(QWidget* parent)
+    : WorkWindow(codeName(), QStringLiteral("进货入库"), parent)
+    , m_posting(Database::shared())
+{
+    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
+                   & ~Qt::WindowContextHelpButtonHint);
+    build();
+    connectRows();
+    load([this] { loadWindow(); });
+}
+
+Cgrk::~Cgrk() = default;
+
+QString Cgrk::number() const
+{
+    return m_numberBox->text();
+}
+
+void Cgrk::build()
+{
+    m_rows = std::make_unique<EntryRows>(this, columns(), QStringList {QStringLiteral("pick"), QStringLiteral("delete")},
+                                         kRows, boxName);
+
+    const auto label = [this](const QString& caption) { return new QLabel(caption, this); };
+    m_numberBox = named<QLineEdit>(this, "Text2");
+    m_numberBox->setReadOnly(true);
+    m_numberBox->setFixedWidth(110);
+    m_date = named<QDateEdit>(this, "Text1");
+    m_date->setDisplayFormat(QStringLiteral("yy.MM.dd"));
+    m_date->setFixedWidth(90);
+    const auto combo = [this](const char* name, int width) {
+        auto* c = named<CodeCombo>(this, name);
+        c->setFixedWidth(width);
+        return c;
+    };
+    m_store = combo("Combo1", 100);
+    m_markup = combo("Combo19", 80);
+    m_categoryList = combo("Combo20", 90);
+    m_category = named<QLineEdit>(this, "Text187");
+    m_category->setFixedWidth(80);
+    m_buyer = combo("Combo2", 100);
+    m_keeper = combo("Combo3", 100);
+    m_supplier = combo("Combo21", 90);
+    m_supplierName = named<QLineEdit>(this, "Text249");
+    m_supplierName->setReadOnly(true);
+    m_supplierName->setFixedWidth(150);
+    m_supplierBalance = named<QLineEdit>(this, "Text250");
+    m_supplierBalance->setVisible(false);
+    m_supplierBalance->setEnabled(false);
+    m_payment = named<QLineEdit>(this, "Text248");
+    m_payment->setAlignment(Qt::AlignRight);
+    m_payment->setFixedWidth(90);
+    m_payment->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}(\\.\\d{0,2})?")), m_payment));
+
+    auto* header = new QGridLayout;
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(6);
+    int c = 0;
+    for (const auto& [caption, w] : QList<QPair<QString, QWidget*>> {{QStringLiteral("入库单号"), m_numberBox},
+                                                                       {QStringLiteral("入库日"), m_date},
+                                                                       {QStringLiteral("入何库"), m_store},
+                                                                       {QStringLiteral("加成率"), m_markup},
+                                                                       {QStringLiteral("商品种类"), m_categoryList}}) {
+        header->addWidget(label(caption), 0, c++, Qt::AlignRight);
+        header->addWidget(w, 0, c++);
+    }
+    header->addWidget(m_category, 0, c++);
+    c = 0;
+    for (const auto& [caption, w] : QList<QPair<QString, QWidget*>> {{QStringLiteral("采购员"), m_buyer},
+                                                                       {QStringLiteral("保管员"), m_keeper},
+                                                                       {QStringLiteral("供商号"), m_supplier},
+                                                                       {QStringLiteral("供应商"), m_supplierName},
+                                                                       {QStringLiteral("付款额"), m_payment}}) {
+        header->addWidget(label(caption), 1, c++, Qt::AlignRight);
+        header->addWidget(w, 1, c++);
+    }
+    header->setColumnStretch(11, 1);
+
+    // Entry rows under their headings; hidden columns have no place in the grid.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(1);
+    const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
+                                            {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
+                                            {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
+                                            {QStringLiteral("amount"), 108}, {QStringLiteral("alias"), 132},
+                                            {QStringLiteral("maker"), 130}};
+    const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
+                                QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
+                                QStringLiteral("金  额"),       QStringLiteral("别名"),    QStringLiteral("生产厂家")};
+    for (int i = 0; i < headings.size(); ++i) {
+        QLabel* h = label(headings[i]);
+        h->setAlignment(Qt::AlignCenter);
+        if (i == 5) {
+            h->setObjectName(QStringLiteral("Label6"));
+            m_priceHeading = h;
+        }
+        grid->addWidget(h, 0, i);
+    }
+    for (const char* hidden : {"生产批号", "有效期至", "生产日期", "批准文号"})
+        label(QString::fromUtf8(hidden))->setVisible(false);
+    const QIcon deleteIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
+    for (EntryRow* r : m_rows->all()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            EntryBox* b = r->box(shown[i].first);
+            b->setFixedWidth(shown[i].second);
+            b->setFixedHeight(21);
+            grid->addWidget(b, r->number(), i);
+        }
+        EntryButton* pick = r->button(QStringLiteral("pick"));
+        pick->setText(QStringLiteral("选商品"));
+        pick->setFixedSize(54, 21);
+        grid->addWidget(pick, r->number(), int(shown.size()));
+        EntryButton* del = r->button(QStringLiteral("delete"));
+        del->setIcon(deleteIcon);
+        del->setFixedSize(26, 21);
+        grid->addWidget(del, r->number(), int(shown.size()) + 1);
+    }
+    grid->setColumnStretch(int(shown.size()) + 2, 1);
+
+    m_pinyin = named<QLineEdit>(this, "Text6");
+    m_pinyin->setToolTip(QStringLiteral("录入药品首拼后显示药品信息点击相应药品可自动在上面录入。"));
+    m_pinyin->setFixedWidth(110);
+    m_grid = named<QTableView>(this, "grdYpb");
+    m_goods = new PagedTableModel(Database::shared(), QStringLiteral("ypb"), m_grid);
+    m_goods->setColumns({{QStringLiteral("yppy"), QStringLiteral("助记代码")},
+                         {QStringLiteral("ypmc"), QStringLiteral("商品名称")},
+                         {QStringLiteral("ypgg"), QStringLiteral("规格")},
+                         {QStringLiteral("ypsl"), QStringLiteral("数量")},
+                         {QStringLiteral("cs"), QStringLiteral("厂商")}});
+    m_goods->setExtraFields({QStringLiteral("ypbh"), QStringLiteral("yphl"), QStringLiteral("ypdw"), QStringLiteral("zjjj"),
+                             QStringLiteral("xsj"), QStringLiteral("ypbm"), QStringLiteral("pzwh"), QStringLiteral("yplb")});
+    m_grid->setModel(m_goods);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->verticalHeader()->hide();
+    m_grid->setFixedHeight(170);
+    for (const auto& [col, w] : QList<QPair<int, int>> {{0, 80}, {1, 170}, {2, 90}, {3, 70}, {4, 150}})
+        m_grid->setColumnWidth(col, w);
+
+    m_screenTotal = named<QLineEdit>(this, "Text129");
+    m_docTotal = named<QLineEdit>(this, "Text120");
+    for (QLineEdit* t : {m_screenTotal, m_docTotal}) {
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setFixedWidth(140);
+    }
+    m_saleTotal = named<QLineEdit>(this, "Text186");
+    m_saleTotal->setVisible(false);
+    m_saleTotal->setEnabled(false);
+    m_rowMarker = named<QSpinBox>(this, "Spinner1");
+    m_rowMarker->setRange(0, kRows);
+    m_rowMarker->setValue(1);
+    m_rowMarker->setVisible(false);
+    m_pages = named<QSpinBox>(this, "Spinner2");
+    m_pages->setRange(0, 50);
+    m_pages->setValue(0);
+    m_pages->setVisible(false);
+
+    m_save = named<QPushButton>(this, "Command1", QStringLiteral("确定"));
+    m_print = named<QPushButton>(this, "Command2", QStringLiteral("含厂家打印预览"));
+    m_newGoods = named<QPushButton>(this, "Command3", QStringLiteral("录新品"));
+    m_newGoods->setToolTip(QStringLiteral("点击后可录入新增商品品种信息。"));
+    m_exit = named<QPushButton>(this, "Command22", QStringLiteral("退出"));
+    for (QPushButton* b : {m_save, m_print, m_newGoods, m_exit}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(120);
+    }
+    m_print->setEnabled(false);
+
+    auto* pinyinRow = new QHBoxLayout;
+    pinyinRow->addWidget(label(QStringLiteral("输助记码")));
+    pinyinRow->addWidget(m_pinyin);
+    pinyinRow->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addLayout(pinyinRow);
+    left->addWidget(m_grid);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(label(QStringLiteral("本单额")), 0, 0, Qt::AlignRight);
+    totals->addWidget(m_screenTotal, 0, 1);
+    totals->addWidget(label(QStringLiteral("至本单")), 1, 0, Qt::AlignRight);
+    totals->addWidget(m_docTotal, 1, 1);
+    totals->addWidget(m_save, 2, 0);
+    totals->addWidget(m_print, 2, 1);
+    totals->addWidget(m_newGoods, 3, 0);
+    totals->addWidget(m_exit, 3, 1);
+    totals->setRowStretch(4, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(left, 1);
+    bottom->addSpacing(16);
+    bottom->addLayout(totals);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(8);
+    layout->addLayout(header);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+}
+
+void Cgrk::connectRows()
+{
+    for (EntryRow* r : m_rows->all()) {
+        EntryRow& row = *r;
+        on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
+        on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
+        on(row.box(QStringLiteral("price")), &QLineEdit::textEdited, [this, &row] { priceEdited(row); });
+        onGuarded(row.button(QStringLiteral("delete")), &QPushButton::clicked, [this, &row] { deleteRow(row); });
+        on(row.button(QStringLiteral("pick")), &QPushButton::clicked, [this, &row] { pick(row); });
+        on(row.button(QStringLiteral("pick")), &EntryButton::left, [this] { pickLeft(); });
+    }
+    on(m_supplier, &CodeCombo::chosen, [this](int index) { supplierChosen(index); });
+    connect(m_pinyin, &QLineEdit::textEdited, this, [this] {
+        ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this] { pinyinEdited(); });
+    });
+    m_pinyin->installEventFilter(this);
+    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
+    onGuarded(m_newGoods, &QPushButton::clicked, [this] {
+        openNewGoods();
+        newGoodsAfterClick();
+    });
+    on(m_save, &QPushButton::clicked, [this] { save(); });
+    onGuarded(m_print, &QPushButton::clicked, [this] { print(); });
+    on(m_exit, &QPushButton::clicked, [this] { reject(); });
+}
+
+bool Cgrk::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_pinyin && e->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this] { pinyinLeft(); });
+    return WorkWindow::eventFilter(watched, e);
+}
+
+void Cgrk::loadWindow()
+{
+    exchange().declare({"bh", "mc", "gg", "dw", "hl", "jj", "lb", "ph", "sj", "xj", "bm", "ccs", "pzh"});
+    Database& db = Database::shared();
+    m_store->bind(db, QStringLiteral("yplb"), {QStringLiteral("yplb")});
+    m_markup->bind(db, QStringLiteral("jcl"), {QStringLiteral("jcl"), QStringLiteral("ypzl")}, {70, 60});
+    m_categoryList->bind(db, QStringLiteral("ypzl"), {QStringLiteral("ypzl")});
+    m_categoryList->setTarget(m_category);
+    m_buyer->bind(db, QStringLiteral("ygb"), {QStringLiteral("ygxm")});
+    m_keeper->bind(db, QStringLiteral("ygb"), {QStringLiteral("ygxm")});
+    m_supplier->bind(db, QStringLiteral("gys"), {QStringLiteral("供商编号"), QStringLiteral("供应商")}, {60, 70});
+    for (CodeCombo* c : {m_store, m_markup, m_categoryList, m_buyer, m_keeper, m_supplier})
+        c->setEditText(QString());
+
+    const QDate today = Clock::today();
+    m_date->setDate(today);
+    for (EntryRow* r : m_rows->all()) {
+        r->setDate(QStringLiteral("expiry"), today.addDays(730));
+        r->setDate(QStringLiteral("produced"), today);
+    }
+    showMoney(m_supplierBalance, Decimal());
+    showMoney(m_payment, Decimal());
+    for (QLineEdit* t : {m_screenTotal, m_docTotal, m_saleTotal})
+        showMoney(t, Decimal());
+
+    m_number = m_posting.openNumber();
+    if (m_number) {
+        m_numberBox->setText(m_number->number());
+    } else {
+        m_save->setEnabled(false);
+        hint(data::kNumbersUsedUp);
+    }
+    m_goods->refresh();
+}
+
+void Cgrk::done(int result)
+{
+    clearFilters();
+    WorkWindow::done(result);
+}
+
+void Cgrk::clearFilters()
+{
+    for (const QString& t : kFilteredTables)
+        SharedFilters::instance().clear(t);
+    m_goods->refresh();
+}
+
+// ---- rows
+
+void Cgrk::lookup(EntryRow& row)
+{
+    const QString code = row.text(QStringLiteral("code"));
+    if (text::trim(code).isEmpty()) {
+        // A cleared code leaves no goods, quantity or amount behind.
+        if (!text::trim(row.text(QStringLiteral("name"))).isEmpty() || !row.number(QStringLiteral("quantity")).isZero()
+            || !row.number(QStringLiteral("price")).isZero() || !row.number(QStringLiteral("amount")).isZero()) {
+            clearGoods(row);
+            recompute();
+        }
+        return;
+    }
+    if (const auto goods = goodsByCode(Database::shared(), code)) {
+        QList<QPair<QString, QString>> fill = goodsFill();
+        fill.removeFirst(); // the code box keeps the text as typed
+        EntryRows::fill(row, *goods, fill);
+        return;
+    }
+    hint(kNotInMaster);
+    clearGoods(row);
+    row.setText(QStringLiteral("code"), code);
+    recompute();
+    openNewGoods();
+}
+
+void Cgrk::quantityEdited(EntryRow& row)
+{
+    const Decimal q = row.number(QStringLiteral("quantity"));
+    if (q.isNegative()) {
+        hint(kNoNegative);
+        row.setNumber(QStringLiteral("quantity"), Decimal());
+        return;
+    }
+    row.setNumber(QStringLiteral("amount"), row.number(QStringLiteral("price")) * q);
+    row.setNumber(QStringLiteral("saleAmount"), row.number(QStringLiteral("sale")) * q);
+    recompute();
+}
+
+void Cgrk::priceEdited(EntryRow& row)
+{
+    if (!markupChosen()) {
+        hint(kNoMarkup);
+        row.setNumber(QStringLiteral("price"), Decimal());
+        return;
+    }
+    const Decimal q = row.number(QStringLiteral("quantity")), p = row.number(QStringLiteral("price"));
+    row.setNumber(QStringLiteral("amount"), q * p);
+    row.setNumber(QStringLiteral("sale"), markup() * p);
+    row.setNumber(QStringLiteral("saleAmount"), row.number(QStringLiteral("sale")) * q);
+    recompute();
+    m_priceHeading->setText(QStringLiteral(".进价"));
+}
+
+// Goods, quantity, prices and amounts go; batch, expiry and production date stay with the row.
+void Cgrk::clearGoods(EntryRow& row)
+{
+    m_rows->clear(row, {{QStringLiteral("batch"), row.text(QStringLiteral("batch"))},
+                        {QStringLiteral("expiry"), row.date(QStringLiteral("expiry"))}});
+}
+
+void Cgrk::emptyRow(EntryRow& row)
+{
+    m_rows->clear(row, {{QStringLiteral("expiry"), Clock::today()}});
+}
+
+void Cgrk::deleteRow(EntryRow& row)
+{
+    emptyRow(row);
+    recompute();
+    hint(kDeleted);
+    update();
+}
+
+void Cgrk::recompute()
+{
+    const Totals posted = m_number ? m_posting.postedTotals(m_number->number()) : Totals {};
+    m_screenSum = m_rows->total(QStringLiteral("amount"));
+    m_docSum = m_screenSum + posted.purchase;
+    m_saleSum = m_rows->total(QStringLiteral("saleAmount")) + posted.sale;
+    showMoney(m_screenTotal, m_screenSum);
+    showMoney(m_docTotal, m_docSum);
+    showMoney(m_saleTotal, m_saleSum);
+}
+
+bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
+{
+    if (ofCategory(goodsCategory, m_category->text()))
+        return true;
+    hint(kOtherCategory);
+    deleteRow(row);
+    return false;
+}
+
+void Cgrk::pick(EntryRow& row)
+{
+    if (row.number() > 1 && m_rows->row(row.number() - 1).isFree()) {
+        hint(kRowAboveEmpty);
+        return;
+    }
+    // Only a choice confirmed in the pick-list leaves a code here.
+    exchange().setText(QStringLiteral("bh"), QString());
+    WindowRegistry::instance().open(QStringLiteral("xy"), this);
+    m_goods->refresh();
+    ExchangeVariables& x = exchange();
+    if (!text::trim(x.text(QStringLiteral("bh"))).isEmpty() && acceptCategory(row, x.text(QStringLiteral("lb")))) {
+        row.setText(QStringLiteral("code"), x.text(QStringLiteral("bh")));
+        row.setText(QStringLiteral("name"), x.text(QStringLiteral("mc")));
+        row.setText(QStringLiteral("spec"), x.text(QStringLiteral("gg")));
+        row.setText(QStringLiteral("unit"), x.text(QStringLiteral("dw")));
+        row.setText(QStringLiteral("content"), x.text(QStringLiteral("hl")));
+        row.setNumber(QStringLiteral("price"), x.number(QStringLiteral("jj")));
+        row.setNumber(QStringLiteral("sale"), x.number(QStringLiteral("xj")));
+        row.setText(QStringLiteral("alias"), x.text(QStringLiteral("bm")));
+        row.setText(QStringLiteral("maker"), x.text(QStringLiteral("ccs")));
+        row.setText(QStringLiteral("approval"), x.text(QStringLiteral("pzh")));
+    }
+    row.box(QStringLiteral("quantity"))->setFocus();
+}
+
+void Cgrk::pickLeft()
+{
+    ExchangeVariables& x = exchange();
+    for (const char* name : {"bh", "mc", "gg", "dw", "hl", "lb"})
+        x.setText(QString::fromLatin1(name), QString());
+    x.setNumber(QStringLiteral("jj"), Decimal());
+    x.setNumber(QStringLiteral("xj"), Decimal());
+}
+
+// ---- header, pinyin box, goods grid
+
+void Cgrk::supplierChosen(int index)
+{
+    const QString code = text::trim(m_supplier->entry(index));
+    const auto rows = Database::shared().rows(
+        QStringLiteral("SELECT \"供应商\", \"应付余额\" FROM gys WHERE trim(\"供商编号\", ' ') = ? ORDER BY recno LIMIT 1"), {code});
+    if (rows.isEmpty())
+        return;
+    m_supplierName->setText(rows.first().value(QStringLiteral("供应商")).toString());
+    showMoney(m_supplierBalance, Decimal::fromVariant(rows.first().value(QStringLiteral("应付余额"))));
+}
+
+bool Cgrk::markupChosen() const
+{
+    return !text::trim(m_markup->currentText()).isEmpty();
+}
+
+Decimal Cgrk::markup() const
+{
+    return leadingNumber(m_markup->currentText());
+}
+
+void Cgrk::pinyinEdited()
+{
+    const auto refuse = [this](const char* text) {
+        hint(text);
+        m_pinyin->clear();
+    };
+    if (text::trim(m_store->currentText()).isEmpty())
+        return refuse(kNoStore);
+    if (!markupChosen())
+        return refuse(kNoMarkup);
+    if (text::trim(m_category->text()).isEmpty())
+        return refuse(kNoCategory);
+    const QString typed = text::trim(m_pinyin->text());
+    const int bytes = text::gbkWidth(typed);
+    if (bytes < 1 || bytes > 12)
+        return;
+    m_pinyinLength = int(typed.size());
+    SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter::fromBox(m_pinyin, [this](const QString& t) {
+                                      return pinyinFilter(m_pinyinLength, t);
+                                  }));
+    m_goods->refresh();
+}
+
+void Cgrk::pinyinLeft()
+{
+    const QString typed = text::trim(m_pinyin->text());
+    if (typed.isEmpty())
+        return;
+    EntryRow* row = m_rows->firstFree();
+    if (!row || text::gbkWidth(typed) > 8)
+        return;
+    const auto goods = firstByPinyin(Database::shared(), typed, SharedFilters::instance().predicate(QStringLiteral("ypb")));
+    if (!goods) {
+        clearGoods(*row);
+        recompute();
+        return;
+    }
+    EntryRows::fill(*row, *goods, goodsFill());
+    acceptCategory(*row, goods->value(QStringLiteral("yplb")).toString());
+}
+
+void Cgrk::gridPick(int gridRow)
+{
+    if (text::trim(m_store->currentText()).isEmpty())
+        return hint(kNoStore);
+    if (!markupChosen())
+        return hint(kNoMarkup);
+    EntryRow* row = m_rows->firstFree();
+    if (!row || gridRow < 0)
+        return;
+    QVariantMap goods;
+    for (const auto& [key, field] : goodsFill())
+        goods.insert(field, m_goods->value(gridRow, field));
+    EntryRows::fill(*row, goods, goodsFill());
+    m_rowMarker->setValue(row->number());
+    acceptCategory(*row, m_goods->value(gridRow, QStringLiteral("yplb")).toString());
+}
+
+// ---- new goods
+
+void Cgrk::openNewGoods()
+{
+    exchange().setText(QStringLiteral("bh"), QString());
+    WindowRegistry::instance().open(QStringLiteral("xyp"), this);
+    m_goods->refresh();
+}
+
+void Cgrk::newGoodsAfterClick()
+{
+    EntryRow* row = m_rows->firstFree();
+    ExchangeVariables& x = exchange();
+    // Given up in the new-goods window: nothing to copy.
+    if (!row || text::trim(x.text(QStringLiteral("bh"))).isEmpty())
+        return;
+    row->setText(QStringLiteral("code"), x.text(QStringLiteral("bh")));
+    row->setText(QStringLiteral("name"), x.text(QStringLiteral("mc")));
+    row->setText(QStringLiteral("content"), x.text(QStringLiteral("hl")));
+    row->setText(QStringLiteral("spec"), x.text(QStringLiteral("gg")));
+    row->setText(QStringLiteral("unit"), x.text(QStringLiteral("dw")));
+    row->setNumber(QStringLiteral("price"), x.number(QStringLiteral("jj")));
+    row->setText(QStringLiteral("batch"), x.text(QStringLiteral("ph")));
+    row->setDate(QStringLiteral("expiry"), x.date(QStringLiteral("sj")));
+    row->setNumber(QStringLiteral("sale"), x.number(QStringLiteral("xj")));
+    row->setText(QStringLiteral("alias"), x.text(QStringLiteral("bm")));
+    row->setText(QStringLiteral("maker"), x.text(QStringLiteral("ccs")));
+    row->setText(QStringLiteral("approval"), x.text(QStringLiteral("pzh")));
+    m_rowMarker->setValue(row->number());
+    row->box(QStringLiteral("quantity"))->setFocus();
+}
+
+// ---- save and print
+
+void Cgrk::save()
+{
+    if (!m_number)
+        return;
+    const Decimal payment = Decimal::fromString(m_payment->text());
+    if (payment > m_docSum)
+        return hint(kPaymentOverTotal);
+    if (text::trim(m_supplierName->text()).isEmpty())
+        return hint("请选择供应商");
+    if (m_number->claimed() && m_posting.headerExists(m_number->number()))
+        return hint("入库单号重复，请重新登录本窗口再录入！谢谢");
+    clearFilters();
+    if (text::trim(m_buyer->currentText()).isEmpty()) {
+        warn(QStringLiteral("采购员不能为空！请从下拉框选择"));
+        m_buyer->setFocus();
+        return;
+    }
+    if (text::trim(m_keeper->currentText()).isEmpty()) {
+        warn(QStringLiteral("保管员不能为空！请从下拉框选择"));
+        m_keeper->setFocus();
+        return;
+    }
+    if (text::trim(m_supplier->currentText()).isEmpty()) {
+        warn(QStringLiteral("供应商不能为空！请从下拉框选择"));
+        m_supplier->setFocus();
+        return;
+    }
+    EntryRow& first = m_rows->row(1);
+    if (first.isFree() || (first.number(QStringLiteral("quantity")).isZero() && m_docSum.isZero()))
+        return warn(QStringLiteral("你还没录入商品或数量，不能进行入库操作！"));
+    for (EntryRow* r : m_rows->all()) {
+        if (!r->isFree() && r->number(QStringLiteral("quantity")).isZero())
+            return warn(QStringLiteral("你还没录入+") + text::trim(r->text(QStringLiteral("name"))) + QStringLiteral("+数量！"));
+    }
+
+    QList<ReceiptLine> lines;
+    for (EntryRow* r : m_rows->all()) {
+        if (r->isFree())
+            continue;
+        ReceiptLine l;
+        l.row = r->number();
+        l.code = r->text(QStringLiteral("code"));
+        l.name = r->text(QStringLiteral("name"));
+        l.content = r->text(QStringLiteral("content"));
+        l.spec = r->text(QStringLiteral("spec"));
+        l.unit = r->text(QStringLiteral("unit"));
+        l.quantity = r->number(QStringLiteral("quantity"));
+        l.price = r->number(QStringLiteral("price"));
+        l.batch = r->text(QStringLiteral("batch"));
+        l.expiry = r->date(QStringLiteral("expiry"));
+        l.produced = r->date(QStringLiteral("produced"));
+        l.alias = r->text(QStringLiteral("alias"));
+        l.maker = r->text(QStringLiteral("maker"));
+        l.approval = r->text(QStringLiteral("approval"));
+        lines << l;
+    }
+    const QString before = m_number->number();
+    const ReceiptScreen screen {m_date->date(), m_store->currentText(), m_category->text(), markup()};
+    if (const auto refused = m_posting.postLines(*m_number, screen, lines)) {
+        if (refused->row > 0) {
+            warn(refused->message);
+            m_rows->row(refused->row).box(QStringLiteral("code"))->setFocus();
+        } else {
+            Messages::hint(refused->message);
+        }
+        return;
+    }
+    if (m_number->number() != before) {
+        m_numberBox->setText(m_number->number());
+        Messages::hint(QStringLiteral("入库单号%1已被其他用户使用，本单改用%2").arg(before, m_number->number()));
+    }
+    for (EntryRow* r : m_rows->all())
+        emptyRow(*r);
+    recompute();
+    m_goods->refresh();
+    update();
+
+    if (Messages::show(QString::fromUtf8(kComplete), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 1)
+        != MsgAnswer::Yes)
+        return;
+    ReceiptCompletion c;
+    c.date = m_date->date();
+    c.store = m_store->currentText();
+    c.buyer = m_buyer->currentText();
+    c.keeper = m_keeper->currentText();
+    c.clerk = appState().g_uid;
+    c.supplierCode = m_supplier->currentText();
+    c.supplierName = m_supplierName->text();
+    c.payment = payment;
+    c.pages = m_pages->value();
+    const auto result = m_posting.complete(m_number->number(), c);
+    if (const auto* refused = std::get_if<Refusal>(&result))
+        return Messages::hint(refused->message);
+    Messages::hint(QStringLiteral("本次进货录入成功!"));
+    m_save->setEnabled(false);
+    m_print->setEnabled(true);
+    clearFilters();
+}
+
+void Cgrk::print()
+{
+    const QString rkdh = text::trim(m_numberBox->text());
+    exchange().declare({"rkdh"});
+    exchange().setText(QStringLiteral("rkdh"), rkdh);
+    SharedFilters::instance().set(QStringLiteral("jhzb"), Predicate::raw(QStringLiteral("trim(dh, ' ') = ?"), {rkdh}));
+    // A preview that could not be shown has said why; it is not reported as printed.
+    if (previewReceipt(rkdh))
+        hint(kPrinted);
+}
+
+bool Cgrk::previewReceipt(const QString& number)
+{
+    ReportRequest r;
+    r.layout = QStringLiteral("rk");
+    r.table = QStringLiteral("jhzb");
+    r.where = Predicate::raw(QStringLiteral("trim(dh, ' ') = ?"), {number});
+    r.globals = {{QStringLiteral("rkdh"), number}};
+    return ReportService::preview(r);
+}
+
+}

@@ -1,0 +1,107 @@
+#pragma once
+// cgrk 进货入库: goods received from a supplier. Fifteen entry rows a screen; each
+// save posts the screen, and the answer Yes to the completion question writes the
+// header and charges the supplier, so one receipt may span several screens.
+#include "data/DocumentNumbers.h"
+#include "platform/text/Decimal.h"
+#include "platform/ui/WorkWindow.h"
+#include "receipts/ReceiptPosting.h"
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class CodeCombo;
+class EntryRow;
+class EntryRows;
+class PagedTableModel;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace receipts {
+
+class Cgrk : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit Cgrk(QWidget* parent = nullptr);
+    ~Cgrk() override;
+    static QString codeName() { return QStringLiteral("cgrk"); }
+
+    EntryRows& rows() const { return *m_rows; }
+    QString number() const;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void build();
+    void connectRows();
+    void loadWindow();
+
+    // Rows.
+    void lookup(EntryRow& row);
+    void quantityEdited(EntryRow& row);
+    void priceEdited(EntryRow& row);
+    void deleteRow(EntryRow& row);
+    void clearGoods(EntryRow& row);
+    void emptyRow(EntryRow& row);
+    void recompute();
+    void pick(EntryRow& row);
+    void pickLeft();
+    bool acceptCategory(EntryRow& row, const QString& goodsCategory);
+
+    // Header and pinyin box.
+    void supplierChosen(int index);
+    Decimal markup() const;
+    bool markupChosen() const;
+    void pinyinEdited();
+    void pinyinLeft();
+    void gridPick(int gridRow);
+
+    void openNewGoods();
+    void newGoodsAfterClick();
+
+    void save();
+    void print();
+    bool previewReceipt(const QString& number);
+    void clearFilters();
+
+    ReceiptPosting m_posting;
+    std::optional<data::DocumentNumber> m_number;
+    std::unique_ptr<EntryRows> m_rows;
+    int m_pinyinLength = 0;
+
+    QLineEdit* m_numberBox = nullptr;   // Text2
+    QDateEdit* m_date = nullptr;        // Text1
+    CodeCombo* m_store = nullptr;       // Combo1
+    CodeCombo* m_markup = nullptr;      // Combo19
+    CodeCombo* m_categoryList = nullptr; // Combo20
+    QLineEdit* m_category = nullptr;    // Text187
+    CodeCombo* m_buyer = nullptr;       // Combo2
+    CodeCombo* m_keeper = nullptr;      // Combo3
+    CodeCombo* m_supplier = nullptr;    // Combo21
+    QLineEdit* m_supplierName = nullptr; // Text249
+    QLineEdit* m_supplierBalance = nullptr; // Text250
+    QLineEdit* m_payment = nullptr;     // Text248
+    QLineEdit* m_screenTotal = nullptr; // Text129
+    QLineEdit* m_docTotal = nullptr;    // Text120
+    QLineEdit* m_saleTotal = nullptr;   // Text186
+    QSpinBox* m_rowMarker = nullptr;    // Spinner1
+    QSpinBox* m_pages = nullptr;        // Spinner2
+    QLineEdit* m_pinyin = nullptr;      // Text6
+    QTableView* m_grid = nullptr;       // grdYpb
+    PagedTableModel* m_goods = nullptr;
+    QLabel* m_priceHeading = nullptr;   // Label6
+    QPushButton* m_save = nullptr;      // Command1
+    QPushButton* m_print = nullptr;     // Command2
+    QPushButton* m_newGoods = nullptr;  // Command3
+    QPushButton* m_exit = nullptr;      // Command22
+    Decimal m_screenSum, m_docSum, m_saleSum;
+};
+
+}
