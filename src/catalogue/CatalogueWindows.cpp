@@ -2,6 +2,8 @@
 #include "app/WindowRegistry.h"
 #include "catalogue/bgwh.h"
 #include "catalogue/cs.h"
+#include "catalogue/csyxq.h"
+#include "catalogue/phwh.h"
 #include "catalogue/csypk.h"
 #include "catalogue/dw.h"
 #include "catalogue/gys.h"
@@ -53,6 +55,9 @@ void registerCatalogueWindows()
     add<Ypgl>("ypgl");
     add<Ygypgl>("ygypgl");
     add<Ypdj>("ypdj");
+    add<Csyxq>("csyxq");
+    add<Yxq>("yxq");
+    add<Phwh>("phwh");
     add<Bgwh>("bgwh");
     add<Ygsp>("ygsp");
 }
