@@ -11,6 +11,7 @@
 #include "catalogue/xl.h"
 #include "catalogue/xy.h"
 #include "catalogue/xyp.h"
+#include "catalogue/xzyp.h"
 #include "catalogue/ygypgl.h"
 #include "catalogue/ypdj.h"
 #include "catalogue/ypgl.h"
@@ -58,6 +59,7 @@ void registerCatalogueWindows()
     add<Csyxq>("csyxq");
     add<Yxq>("yxq");
     add<Phwh>("phwh");
+    add<Xzyp>("xzyp");
     add<Bgwh>("bgwh");
     add<Ygsp>("ygsp");
 }
