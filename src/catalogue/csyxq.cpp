@@ -88,6 +88,7 @@ Csyxq::Csyxq(QWidget* parent)
                         {QStringLiteral("ypsl"), QStringLiteral("数量"), true}, {QStringLiteral("ypph"), QStringLiteral("批号"), true},
                         {QStringLiteral("ypyxq"), QStringLiteral("有效期"), true}});
     m_rows->setEditable(true);
+    m_grid->setColumnWidth(0, 125);
     connect(m_rows, &GridRows::writeFailed, this, [](const QString& m) { Messages::error(m); });
     auto* expiredButton = button(this, "Command1", "有效期过期药品");
     auto* soonButton = button(this, "Command2", "有效期不足三个月");
@@ -125,6 +126,8 @@ Yxq::Yxq(QWidget* parent)
                         {QStringLiteral("ypph"), QStringLiteral("批号")}, {QStringLiteral("ypyxq"), QStringLiteral("有效期")},
                         {QStringLiteral("bz"), QStringLiteral("备注")}});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setColumnWidth(0, 125);
+    m_grid->setColumnWidth(1, 150);
     auto* expiredButton = button(this, "Command4", "查询过期商品");
     auto* soonButton = button(this, "Command5", "有效期不足三个月");
     auto* returnedButton = button(this, "Command1", "查询退货商品");

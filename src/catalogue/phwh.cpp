@@ -42,6 +42,8 @@ Phwh::Phwh(QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setColumnWidth(0, 125);
+    m_grid->setColumnWidth(1, 150);
 
     auto* find = named<QPushButton>(this, "Command1", QStringLiteral("搜索批号为零"));
     auto* one = named<QPushButton>(this, "Command12", QStringLiteral("逐个删除"));

@@ -73,6 +73,7 @@ Xzyp::Xzyp(QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setColumnWidth(0, 125);
 
     auto* right = new QVBoxLayout;
     right->addWidget(hint);
