@@ -126,7 +126,9 @@ void Phwh::removeZeros()
 void Phwh::done(int result)
 {
     if (m_use) {
-        runGuarded([] { Database::shared().vacuum(); });
+        // The deleted rows are gone from every read already; a pack that another
+        // copy's open read prevents is said, and the window still closes.
+        runUnguarded([] { Database::shared().vacuum(); });
         m_use.reset();
     }
     SharedFilters::instance().clear(kBatches);
