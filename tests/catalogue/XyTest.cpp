@@ -5,6 +5,8 @@
 #include "support/Typing.h"
 #include "app/ExchangeVariables.h"
 #include "app/Lifecycle.h"
+#include "app/WindowRegistry.h"
+#include "catalogue/CatalogueWindows.h"
 #include "catalogue/GoodsUse.h"
 #include "catalogue/GridRows.h"
 #include "catalogue/xy.h"
@@ -243,6 +245,15 @@ private Q_SLOTS:
         w.close();
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
         QCOMPARE(exchange().text(QStringLiteral("bh")), QStringLiteral("kept"));
+    }
+
+    void everyWindowIsRegistered()
+    {
+        WindowRegistry::instance().clear();
+        catalogue::registerCatalogueWindows();
+        for (const char* code : {"xy", "xyck", "xyp", "xyp1", "ypgl", "ygypgl", "ypdj", "csyxq", "yxq", "phwh", "xzyp"})
+            QVERIFY2(WindowRegistry::instance().has(QString::fromLatin1(code)), code);
+        WindowRegistry::instance().clear();
     }
 
     void emptyGoodsTableGivesAnEmptyGrid()

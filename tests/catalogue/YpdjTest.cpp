@@ -164,6 +164,18 @@ private Q_SLOTS:
         QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("AMXL"));
     }
 
+    void leavingThePinyinBoxGoesToTheBatchPinyin()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.box("txtYppy")->setFocus();
+        w.box("txtXsj")->setFocus();
+        QCOMPARE(w.grid()->currentIndex().column(), 1);
+        QCOMPARE(w.grid()->currentIndex().row(), 0);
+        QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("OLD"));
+    }
+
     void cancelBringsBackWhatWasStored()
     {
         ProgramFolderFixture fx;
