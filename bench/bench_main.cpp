@@ -325,8 +325,11 @@ int benchBgwh(const QString& dir); // bench_bgwh.cpp, makes its own QApplication
 int benchGrid(const QString& dir); // bench_grid.cpp
 int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
+int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "pick")
+        return benchPick(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
         return benchBgwh(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
