@@ -339,7 +339,7 @@ int main(int argc, char** argv)
         {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
         {QStringLiteral("post-receipt"), benchPostReceipt}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|bgwh <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|bgwh|pick <program folder>"));
         return 2;
     }
     try {
