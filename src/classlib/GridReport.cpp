@@ -3,6 +3,7 @@
 #include "classlib/GridReportBuilder.h"
 #include "classlib/rptlib.h"
 #include "platform/db/Database.h"
+#include "classlib/ValueKinds.h"
 #include "platform/report/FontMeasure.h"
 #include "platform/report/Painter.h"
 #include "platform/text/Text.h"
@@ -17,6 +18,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+
+using classlib::isNumber;
 
 namespace {
 std::function<bool()> g_printerReady;
@@ -40,21 +43,6 @@ bool printDialog(QPrinter& printer)
 bool isText(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString;
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 template <class T>

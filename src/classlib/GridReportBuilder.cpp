@@ -2,6 +2,7 @@
 
 #include "classlib/GridReport.h"
 #include "platform/db/PagedTableModel.h"
+#include "classlib/ValueKinds.h"
 #include "platform/report/FontMeasure.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
@@ -12,25 +13,12 @@
 #include <cmath>
 #include <tuple>
 
+using classlib::isNumber;
+
 namespace {
 void indexError(const char* text)
 {
     Messages::show(QString::fromUtf8(text), MsgIcon::None, MsgButtons::Ok, QStringLiteral("错误"));
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 int alignmentCode(const QAbstractItemModel* model, int column)
