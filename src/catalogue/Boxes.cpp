@@ -1,4 +1,5 @@
 #include "catalogue/Boxes.h"
+#include "platform/text/Text.h"
 #include <QRegularExpressionValidator>
 
 namespace catalogue {
@@ -28,6 +29,19 @@ Decimal boxNumber(const QLineEdit* box)
 void showNumber(QLineEdit* box, const Decimal& value, int places)
 {
     box->setText(value.toString(places));
+}
+
+namespace {
+class GbkValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return text::gbkCanHold(input) ? Acceptable : Invalid; }
+};
+}
+
+void gbkOnly(QLineEdit* box)
+{
+    box->setValidator(new GbkValidator(box));
 }
 
 void latinOnly(QWidget* box)

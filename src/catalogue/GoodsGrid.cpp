@@ -31,6 +31,12 @@ GoodsGrid::GoodsGrid(const QString& code, const QString& caption, const QList<Pa
     m_grid = new DataGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("grdYpb"));
     m_grid->setRefusal([this](int row, const QString& field, const QString& typed) { return refusal(*m_model, row, field, typed); });
+    // Quantities and amounts with two places, the markup factor with three.
+    QHash<QString, int> places;
+    for (const char* f : {"dxbs", "ypsl", "aqcl", "gjdj", "zjjj", "xsj", "kcje", "qcsl", "qcje"})
+        places.insert(QString::fromLatin1(f), 2);
+    places.insert(QStringLiteral("jcl"), 3);
+    m_grid->setMinimumPlaces(places);
     m_grid->fitColumns();
 
     m_toggle = named<QPushButton>(this, "Command1", QStringLiteral("修改"));
@@ -78,11 +84,18 @@ void GoodsGrid::toggle()
         return;
     }
     // Every edit was written when its cell was left; this only ends editing.
-    m_grid->setCurrentIndex(m_grid->currentIndex());
+    m_grid->commitOpenEdit();
     m_editing = false;
     m_toggle->setText(QStringLiteral("修改"));
     m_grid->setEditable(false);
     Messages::show(QStringLiteral("修改成功"), MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示"));
+}
+
+void GoodsGrid::done(int r)
+{
+    // A cell still being typed in is written as if it had been left.
+    runUnguarded([this] { m_grid->commitOpenEdit(); });
+    WorkWindow::done(r);
 }
 
 }

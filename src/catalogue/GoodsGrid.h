@@ -20,6 +20,9 @@ public:
     // small unit, and a markup factor that is no number.
     static QString refusal(const PagedTableModel& model, int row, const QString& field, const QString& typed);
 
+protected:
+    void done(int r) override;
+
 private:
     void toggle();
 

@@ -10,7 +10,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
-#include <QEvent>
+#include "platform/ui/Style.h"
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,8 @@ Csypk::Csypk(QWidget* parent)
     maskNumber(box(19), 2, 3);
     maskNumber(box(21), 5, 2);
     maskNumber(box(24), 9, 2);
+    for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 16, 18, 20, 22, 23, 25})
+        gbkOnly(box(n));
     for (int n : {16, 17, 25})
         box(n)->hide();
     for (int n : {1, 3, 16})
@@ -121,7 +124,7 @@ Csypk::Csypk(QWidget* parent)
     auto* note1 = new QLabel(QStringLiteral("这里的期初数量单位是大包装单位，购进单价指大单位的单位购进价。"), this);
     auto* note2 = new QLabel(QStringLiteral("登录后编号自动加“1”。不重新登录点添加编号为原来的。"), this);
     for (QLabel* l : {note1, note2})
-        l->setStyleSheet(QStringLiteral("color: #a00000;"));
+        ui::setRole(l, "tip");
 
     m_first = named<QPushButton>(this, "Command1", QStringLiteral("添加"));
     m_second = named<QPushButton>(this, "Command2", QStringLiteral("退出"));
@@ -203,8 +206,13 @@ void Csypk::add()
 
 bool Csypk::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == box(1) && e->type() == QEvent::FocusOut)
-        runUnguarded([this] { codeLeft(); });
+    if (watched == box(1) && e->type() == QEvent::FocusOut) {
+        // Leaving the box, not the window: switching to another window or
+        // closing this one is no leaving of the code box.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (isVisible() && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            runUnguarded([this] { codeLeft(); });
+    }
     else if (watched == box(19) && e->type() == QEvent::FocusIn)
         runUnguarded([this] { salePrice(); });
     return WorkWindow::eventFilter(watched, e);

@@ -20,6 +20,26 @@ T* child(QWidget* w, const char* name)
     return c;
 }
 
+// Opens the cell's editor and types the text over it, leaving the editor open.
+inline QLineEdit* typeInCell(QAbstractItemView* grid, int row, int column, const QString& text)
+{
+    // Editors closed before are deleted later; they must not be found again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QModelIndex idx = grid->model()->index(row, column);
+    grid->setCurrentIndex(idx);
+    grid->edit(idx);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    if (editor) {
+        editor->selectAll();
+        editor->setText(text);
+    }
+    return editor;
+}
+
 // Opens the cell's editor, types the text over it and presses Enter.
 inline bool editCell(QAbstractItemView* grid, int row, int column, const QString& text)
 {

@@ -178,6 +178,34 @@ private Q_SLOTS:
         QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B2"}));
     }
 
+    void unstorableTextIsRefusedWhereTyped()
+    {
+        ProgramFolderFixture fx;
+        fillStores(fx.db(), {QStringLiteral("A"), QStringLiteral("B")});
+        Editor e;
+        e.button("Command2")->click();
+        RecordingMessages rec;
+        QVERIFY(editCell(e.grid(), 0, 0, QString::fromUtf8("A\xF0\x9F\x98\x80")));
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
+        e.select(1);
+        e.w.close();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B"}));
+    }
+
+    void closingWritesACellStillBeingTyped()
+    {
+        ProgramFolderFixture fx;
+        fillStores(fx.db(), {QStringLiteral("A"), QStringLiteral("B")});
+        Editor e;
+        e.select(1);
+        e.button("Command2")->click();
+        QVERIFY(typeInCell(e.grid(), 1, 0, QStringLiteral("B3")));
+        e.w.close();
+        QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B3"}));
+    }
+
     void rowChangedElsewhereIsNotOverwritten()
     {
         ProgramFolderFixture fx;
@@ -241,6 +269,50 @@ private Q_SLOTS:
         w.close();
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(column(fx.db(), "gys", "供商编号"), (QStringList {"000001", "000003"}));
+    }
+
+    void balanceShowsAsStored()
+    {
+        ProgramFolderFixture fx;
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000001")}, {QStringLiteral("应付余额"), 12.3456}});
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000002")}, {QStringLiteral("应付余额"), 99}});
+        catalogue::Gys w;
+        w.show();
+        auto* grid = child<QTableView>(&w, "Grid1");
+        QCOMPARE(cell(grid, 0, 7), QStringLiteral("12.3456"));
+        QCOMPARE(cell(grid, 1, 7), QStringLiteral("99.00"));
+        child<QPushButton>(&w, "Command2")->click();
+        QVERIFY(editCell(grid, 0, 7, cell(grid, 0, 7)));
+        w.close();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT \"应付余额\" FROM gys WHERE recno = 1")).toDouble(), 12.3456);
+    }
+
+    void balanceMustBeANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("number") << "-12.5" << -12.5 << false;
+        QTest::newRow("blank") << "" << 0.0 << false;
+        QTest::newRow("thousands separator") << "1,234.50" << 99.0 << true;
+        QTest::newRow("letters") << "abc" << 99.0 << true;
+    }
+    void balanceMustBeANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(bool, refused);
+        ProgramFolderFixture fx;
+        fx.db().insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000001")}, {QStringLiteral("应付余额"), 99}});
+        catalogue::Gys w;
+        w.show();
+        auto* grid = child<QTableView>(&w, "Grid1");
+        child<QPushButton>(&w, "Command2")->click();
+        RecordingMessages rec;
+        QVERIFY(editCell(grid, 0, 7, typed));
+        w.close();
+        QCOMPARE(rec.texts(), refused ? QStringList {QStringLiteral("这一列只能输入数字！")} : QStringList {});
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT \"应付余额\" FROM gys")).toDouble(), stored);
     }
 };
 

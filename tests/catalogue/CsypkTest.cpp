@@ -289,6 +289,22 @@ private Q_SLOTS:
         QCOMPARE(rec.shown.size(), 1);
     }
 
+    void closingFromTheCodeBoxSaysNothing()
+    {
+        ProgramFolderFixture fx;
+        addGoods(fx.db(), QStringLiteral("0000000000001"), QStringLiteral("原有"));
+        Window w;
+        if (!QTest::qWaitForWindowActive(&w.w))
+            QSKIP("no active window on this platform");
+        w.first()->click();
+        w.box(1)->setText(QStringLiteral("0000000000001"));
+        QCOMPARE(QApplication::focusWidget(), w.box(1));
+        RecordingMessages rec;
+        QTest::keyClick(w.box(1), Qt::Key_Escape);
+        QVERIFY(!w.w.isVisible());
+        QVERIFY(rec.shown.isEmpty());
+    }
+
     void pinyinFollowsTheName_data()
     {
         QTest::addColumn<QString>("name");
@@ -329,12 +345,18 @@ private Q_SLOTS:
         QCOMPARE(units->count(), 2);
         QCOMPARE(units->currentText(), QStringLiteral("瓶"));
         QCOMPARE(w.box(8)->text(), QStringLiteral("盒"));
-        // Enter on a listed value adds nothing.
+        // Enter on a listed value adds nothing, and a typed value is not a choice:
+        // the box beside keeps its unit, also when the list box is left.
         QTest::keyClick(units->lineEdit(), Qt::Key_Return);
         QCOMPARE(units->count(), 2);
-        // Choosing the entry fills the box beside it.
-        units->setCurrentIndex(1);
-        Q_EMIT units->activated(1);
+        QCOMPARE(w.box(8)->text(), QStringLiteral("盒"));
+        Q_EMIT units->lineEdit()->editingFinished();
+        QCOMPARE(w.box(8)->text(), QStringLiteral("盒"));
+        // Choosing an entry with the arrow keys fills the box beside it.
+        w.box(8)->clear();
+        QTest::keyClick(units, Qt::Key_Down);
+        QCOMPARE(w.box(8)->text(), QStringLiteral("盒"));
+        QTest::keyClick(units, Qt::Key_Down);
         QCOMPARE(w.box(8)->text(), QStringLiteral("瓶"));
     }
 

@@ -151,6 +151,37 @@ private Q_SLOTS:
         QCOMPARE(stored(fx.db(), "gjdj", a).toDouble(), 2.0);
     }
 
+    void numbersShowTheirPlaces()
+    {
+        ProgramFolderFixture fx;
+        const qint64 a = addGoods(fx.db(), QStringLiteral("0000000000001"), 10);
+        fx.db().exec(QStringLiteral("UPDATE ypb SET xsj = 2.6968 WHERE recno = ?"), {a});
+        catalogue::Bgwh w;
+        w.show();
+        auto* grid = child<DataGrid>(&w, "grdYpb");
+        QCOMPARE(cell(grid, 0, columnOf(grid, "ypsl")), QStringLiteral("10.00"));
+        QCOMPARE(cell(grid, 0, columnOf(grid, "jcl")), QStringLiteral("1.150"));
+        QCOMPARE(cell(grid, 0, columnOf(grid, "xsj")), QStringLiteral("2.6968"));
+        QCOMPARE(cell(grid, 0, columnOf(grid, "ypbh")), QStringLiteral("0000000000001"));
+        // A cell opened and left as it shows keeps its stored value.
+        child<QPushButton>(&w, "Command1")->click();
+        QVERIFY(editCell(grid, 0, columnOf(grid, "xsj"), cell(grid, 0, columnOf(grid, "xsj"))));
+        QCOMPARE(stored(fx.db(), "xsj", a).toDouble(), 2.6968);
+    }
+
+    void closingWritesACellStillBeingTyped()
+    {
+        ProgramFolderFixture fx;
+        const qint64 a = addGoods(fx.db(), QStringLiteral("0000000000001"), 10);
+        catalogue::Ygsp w;
+        w.show();
+        auto* grid = child<DataGrid>(&w, "grdYpb");
+        child<QPushButton>(&w, "Command1")->click();
+        QVERIFY(typeInCell(grid, 0, columnOf(grid, "xsj"), QStringLiteral("4.75")));
+        w.close();
+        QCOMPARE(stored(fx.db(), "xsj", a).toDouble(), 4.75);
+    }
+
     void refusedWhereTyped_data()
     {
         QTest::addColumn<QString>("smallUnit");

@@ -147,6 +147,24 @@ private Q_SLOTS:
         QCOMPARE(rows[1].value("应付余额").toDouble(), 1234.56);
     }
 
+    void textGbkCannotHoldIsNotTaken()
+    {
+        ProgramFolderFixture fx;
+        catalogue::Lrgs w;
+        w.show();
+        addSupplier(fx.db(), QStringLiteral("000001"), QStringLiteral("乙"));
+        catalogue::Gsxx m;
+        m.show();
+        button(&m, "Command3")->click();
+        QLineEdit* typedInto[] = {box(&w, 2), box(&w, 8), box(&m, 2)};
+        for (QLineEdit* b : typedInto) {
+            b->clear();
+            testsupport::typeText(b, QStringLiteral("甲"));
+            QTest::sendKeyEvent(QTest::Click, b, Qt::Key_unknown, QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::NoModifier);
+            QCOMPARE(b->text(), QStringLiteral("甲"));
+        }
+    }
+
     void maintenanceOpensOnTheFirstRow()
     {
         ProgramFolderFixture fx;
@@ -246,6 +264,22 @@ private Q_SLOTS:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(box(&w, 2)->text(), QStringLiteral("乙"));
         QCOMPARE(column(fx.db(), "gys", "联系人"), (QStringList {"赵", "王"}));
+    }
+
+    void balanceBoxTakesWhatTheFieldHolds()
+    {
+        ProgramFolderFixture fx;
+        addSupplier(fx.db(), QStringLiteral("000001"), QStringLiteral("甲"));
+        catalogue::Gsxx w;
+        w.show();
+        button(&w, "Command3")->click();
+        retype(box(&w, 8), QStringLiteral("-123456789012.5"));
+        QCOMPARE(box(&w, 8)->text(), QStringLiteral("-1234567890.5"));
+        RecordingMessages rec;
+        button(&w, "Command1")->click();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("更新成功")});
+        QCOMPARE(fx.endRequests(), 0);
+        QCOMPARE(fx.db().scalar("SELECT \"应付余额\" FROM gys").toDouble(), -1234567890.5);
     }
 
     void saveRefusedWhenChangedElsewhere()

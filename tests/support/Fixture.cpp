@@ -60,6 +60,10 @@ ProgramFolderFixture::ProgramFolderFixture(const QString& initialPassword)
     Lifecycle::resetForTests();
     auto ends = m_ends;
     Lifecycle::setEndHook([ends] { ++*ends; });
+    // The error convention's end counts as an end too; the real one would end
+    // the nested event loops of the tests that follow.
+    ErrorConvention::setQuietQuitHook([] { appState().shutdownHandler = ShutdownHandler::OnQuit2; });
+    ErrorConvention::setFatalHook([ends] { ++*ends; });
 }
 
 ProgramFolderFixture::~ProgramFolderFixture()
@@ -67,6 +71,8 @@ ProgramFolderFixture::~ProgramFolderFixture()
     testsupport::stopModalHelpers(true);
     Database::shared().close();
     Lifecycle::resetForTests();
+    ErrorConvention::setQuietQuitHook({});
+    ErrorConvention::setFatalHook({});
 }
 
 QString ProgramFolderFixture::dir() const

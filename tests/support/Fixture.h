@@ -15,7 +15,8 @@ public:
 
     QString dir() const;   // with a final '/'
     Database& db() { return Database::shared(); }
-    // Counts the program ends asked for, in place of really ending.
+    // Counts the program ends asked for (quit paths and the error convention),
+    // in place of really ending.
     int endRequests() const { return *m_ends; }
 
     // Adds an operator with the digest of password and the given permission number.

@@ -175,7 +175,13 @@ QList<Token> lex(const QString& s)
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : m_tokens(lex(s)) {}
+    explicit Parser(const QString& s) : m_tokens(lex(s))
+    {
+        // Parsing and evaluation recurse: bounds keep a broken layout from
+        // exhausting the stack.
+        if (m_tokens.size() > kMaxTokens)
+            throw ExprError(QStringLiteral("表达式太长"));
+    }
 
     NodeP parse()
     {
@@ -186,8 +192,21 @@ public:
     }
 
 private:
+    static constexpr qsizetype kMaxTokens = 4000;
+    static constexpr int kMaxNesting = 300;
     QList<Token> m_tokens;
     int m_pos = 0;
+    int m_nesting = 0;
+
+    struct Nested {
+        explicit Nested(int& n) : m_n(n)
+        {
+            if (++m_n > kMaxNesting)
+                throw ExprError(QStringLiteral("表达式嵌套太深"));
+        }
+        ~Nested() { --m_n; }
+        int& m_n;
+    };
 
     const Token& peek() const { return m_tokens[m_pos]; }
     bool isOp(const char* op) const { return peek().kind == Token::Kind::Op && peek().text == QLatin1String(op); }
@@ -208,6 +227,7 @@ private:
 
     NodeP orExpr()
     {
+        const Nested guard(m_nesting);
         NodeP e = andExpr();
         while (isOp("or")) {
             ++m_pos;
@@ -226,6 +246,7 @@ private:
     }
     NodeP notExpr()
     {
+        const Nested guard(m_nesting);
         if (isOp("not") || isOp("!")) {
             ++m_pos;
             auto n = std::make_shared<Node>();
@@ -272,6 +293,7 @@ private:
     }
     NodeP unary()
     {
+        const Nested guard(m_nesting);
         if (isOp("-") || isOp("+")) {
             const QString op = peek().text;
             ++m_pos;

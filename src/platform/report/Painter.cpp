@@ -175,7 +175,7 @@ void preview(const Document& doc, const QString& title, QWidget* parent)
     dlg.setWindowTitle(title);
     dlg.setWindowModality(Qt::ApplicationModal);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { printDocument(*p, doc); });
-    dlg.resize(1000, 740);
+    dlg.resize(1000, 720);
     dlg.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace report {
 
@@ -228,7 +229,12 @@ QString pictureInFolder(const QString& folder, const QString& name)
         || clean.contains(QLatin1Char(':')))
         return {};
     const QString path = QDir(folder).filePath(clean);
-    return QFileInfo(path).isFile() ? path : QString();
+    if (!QFileInfo(path).isFile())
+        return {};
+    // A link inside the folder must not lead out of it.
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && real.startsWith(root + QLatin1Char('/')) ? path : QString();
 }
 
 class Renderer {
@@ -730,7 +736,12 @@ std::shared_ptr<const CompiledLayout> compile(const Layout& layout)
 
 Document render(const CompiledLayout& layout, const Source& source, const Paper& paper)
 {
-    return Renderer(layout, source, paper).run();
+    try {
+        return Renderer(layout, source, paper).run();
+    } catch (const std::overflow_error&) {
+        // A sum or product past the exact decimal's range: the layout's fault, not the program's.
+        throw LayoutError(QStringLiteral("数值超出范围"));
+    }
 }
 
 Document render(const Layout& layout, const Source& source, const Paper& paper)

@@ -1,12 +1,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Style.h"
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 ui::Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setStyleSheet(ui::styleSheet());
+    // Qt's own dialogs (print, preview, files) speak Chinese like the rest of the program.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool ui::Application::notify(QObject* receiver, QEvent* event)

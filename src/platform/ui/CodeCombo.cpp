@@ -80,6 +80,10 @@ void CodeCombo::setQuickAdd(RowFor rowFor, Refusal refusal)
 {
     m_rowFor = std::move(rowFor);
     m_refusal = std::move(refusal);
+    // A typed text that happens to equal an entry is no choice: the combo box
+    // would otherwise select and activate that entry when Enter is pressed or
+    // the box is left, and copy it into the box beside.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
 }
 
 QString CodeCombo::entry(int row, int column) const

@@ -24,6 +24,8 @@ public:
 
     // The row appended for a typed text; `refusal` gives the message that refuses
     // a text (empty: accepted). Without a row builder the box takes no new value.
+    // With one, only a choice from the list (mouse or arrow keys) copies an entry
+    // into the box beside; typing an entry's text does not.
     using RowFor = std::function<QVariantMap(const QString& typed)>;
     using Refusal = std::function<QString(const QString& typed)>;
     void setQuickAdd(RowFor rowFor, Refusal refusal = {});

@@ -1,9 +1,11 @@
 #include "platform/ui/CodeTableEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -148,8 +150,13 @@ QVariant Model::data(const QModelIndex& index, int role) const
     const QString& field = m_config.columns[index.column()].field;
     const QVariant v = r.changes.contains(field) ? r.changes.value(field) : r.read.value(field);
     const FieldDef* f = schema::get(m_config.table).field(field);
-    if (f && f->type == FieldType::N)
-        return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
+    if (f && f->type == FieldType::N) {
+        if (v.isNull())
+            return QString();
+        // Two places, more where the value has them: a cell left as shown keeps its value.
+        const Decimal d = Decimal::fromVariant(v);
+        return d.rounded(2) == d ? d.toString(2) : d.toString();
+    }
     return v.toString();
 }
 
@@ -184,7 +191,26 @@ bool Model::setData(const QModelIndex& index, const QVariant& value, int role)
             return false;
         }
     }
-    const QVariant held = f->type == FieldType::N ? QVariant(text::numberFromText(typed)) : QVariant(typed);
+    QVariant held = typed;
+    if (f->type == FieldType::N) {
+        // Read as a leading number, "1,234.50" would be held as 1.
+        bool ok = false;
+        const Decimal d = Decimal::fromString(typed, &ok);
+        if (!ok && !text::trim(typed).isEmpty()) {
+            Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+            return false;
+        }
+        held = d.toVariant();
+    }
+    try {
+        schema::normalise(*f, held);
+    } catch (const DbError& e) {
+        // Refused where it is typed, not when the row is left.
+        if (e.kind() != DbError::Kind::Value)
+            throw;
+        Messages::show(e.message(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+        return false;
+    }
     Row& r = m_rows[index.row()];
     if (r.recno >= 0 && schema::normalise(*f, held) == r.read.value(field))
         r.changes.remove(field);
@@ -288,6 +314,18 @@ void CodeTableEditor::commitHeld()
     rowLeft(currentRow());
 }
 
+// What the open cell editor holds goes into the row's held edits, as leaving the cell does.
+void CodeTableEditor::commitOpenCell()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    QWidget* editor = at.isValid() ? m_grid->indexWidget(at) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate* d = m_grid->itemDelegateForIndex(at);
+    Q_EMIT d->commitData(editor);
+    Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void CodeTableEditor::setState(State s)
 {
     m_state = s;
@@ -301,7 +339,7 @@ void CodeTableEditor::first()
 {
     if (m_state != State::Browse) {
         // 保存 writes nothing itself: the held row is written when it is left.
-        m_grid->setCurrentIndex(m_grid->currentIndex()); // closes an open cell editor
+        commitOpenCell();
         setState(State::Browse);
         return;
     }
@@ -354,8 +392,10 @@ void CodeTableEditor::done(int r)
     // Closing writes the held edits, as leaving the row does.
     if (!m_closing) {
         const QScopedValueRollback<bool> once(m_closing, true);
-        m_grid->setCurrentIndex(m_grid->currentIndex());
-        runGuarded([this] { commitHeld(); });
+        runGuarded([this] {
+            commitOpenCell();
+            commitHeld();
+        });
     }
     WorkWindow::done(r);
 }

@@ -97,6 +97,7 @@ private:
     int currentRow() const;
     void rowLeft(int row);
     void commitHeld();
+    void commitOpenCell();
 
     codetable::Config m_config;
     codetable::Model* m_model = nullptr;

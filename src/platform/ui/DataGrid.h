@@ -4,6 +4,7 @@
 // written when the cell is left, unless the window's refusal stops it first.
 // Editing is switched on and off in the view, so the rows are not read again.
 #include "platform/db/PagedTableModel.h"
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -22,8 +23,16 @@ public:
     void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
     const Refusal& refusal() const { return m_refusal; }
 
+    // Numbers of these fields show at least this many places ("12.50", not "12.5");
+    // more where the stored value has them, so editing a cell never rounds it.
+    void setMinimumPlaces(const QHash<QString, int>& placesByField);
+
     // Widths from the fields' stored widths and the headings.
     void fitColumns();
+
+    // Writes what the open cell editor holds and closes it, as leaving the cell
+    // would; for a window that closes or ends editing without the cell losing focus.
+    void commitOpenEdit();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -30,6 +30,8 @@ QString fileName(const ExportSpec& spec)
 
 bool choose(const ExportSpec& spec, ExportTarget& target)
 {
+    // Named for the day of the click, even when the dialogue runs past midnight.
+    const QString name = fileName(spec);
     if (Messages::show(spec.question, MsgIcon::Question, MsgButtons::YesNo, spec.questionTitle, 2) != MsgAnswer::Yes)
         return false;
     const QString start = spec.startFolder.isEmpty() ? QDir::currentPath() : spec.startFolder;
@@ -47,7 +49,7 @@ bool choose(const ExportSpec& spec, ExportTarget& target)
     if (spec.keepFolderIn)
         *spec.keepFolderIn = folder;
     target.folder = folder;
-    target.fileName = fileName(spec);
+    target.fileName = name;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/RecordBinder.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Messages.h"
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -73,10 +74,19 @@ void RecordBinder::held(const Binding& b, const QString& text)
     if (!m_buffer)
         return;
     const FieldDef* f = schema::get(m_table).field(b.field);
-    if (f->type == FieldType::N) {
-        m_buffer->set(b.field, text::numberFromText(text));
-    } else {
-        m_buffer->set(b.field, text);
+    try {
+        if (f->type == FieldType::N)
+            m_buffer->set(b.field, text::numberFromText(text));
+        else
+            m_buffer->set(b.field, text);
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Value)
+            throw;
+        // A value the field cannot hold is refused where it is typed: the box
+        // goes back to what the row holds.
+        Messages::show(e.message(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+        const QSignalBlocker quiet(b.box);
+        b.box->setText(display(b));
     }
 }
 

@@ -61,6 +61,7 @@ private Q_SLOTS:
         QTest::newRow("blank value joins as text") << "empty + 'a'" << QStringLiteral("a");
         QTest::newRow("upper name") << "UPPER(Substr('abc', 2))" << QStringLiteral("BC");
         QTest::newRow("empty expression") << "" << QString();
+        QTest::newRow("thirty parentheses") << QString(30, QLatin1Char('(')) + QStringLiteral("2") + QString(30, QLatin1Char(')')) << QStringLiteral("2");
     }
     void evaluates()
     {
@@ -84,6 +85,14 @@ private Q_SLOTS:
         QTest::newRow("division by zero") << "1 / 0" << false << QStringLiteral("除数为零");
         QTest::newRow("text minus number") << "'a' > 1" << false << QStringLiteral("“>”两边的类型不匹配");
         QTest::newRow("iif arity") << "iif(.T., 1)" << false << QStringLiteral("函数 iif 的参数个数不对");
+        // A broken layout must give a message, not exhaust the stack.
+        QTest::newRow("nested too deep") << QString(100000, QLatin1Char('(')) + QLatin1Char('1') + QString(100000, QLatin1Char(')'))
+                                         << true << QStringLiteral("表达式太长");
+        QTest::newRow("parentheses too deep") << QString(150, QLatin1Char('(')) + QLatin1Char('1') + QString(150, QLatin1Char(')'))
+                                              << true << QStringLiteral("表达式嵌套太深");
+        QTest::newRow("signs too deep") << QString(1000, QLatin1Char('-')) + QLatin1Char('1') << true << QStringLiteral("表达式嵌套太深");
+        QStringList terms(2001, QStringLiteral("1"));
+        QTest::newRow("chain too long") << terms.join(QLatin1Char('+')) << true << QStringLiteral("表达式太长");
     }
     void refuses()
     {

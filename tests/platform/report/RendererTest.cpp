@@ -357,6 +357,19 @@ private Q_SLOTS:
         }
     }
 
+    void numberPastTheRangeIsAnError()
+    {
+        Builder b;
+        b.band(BandType::Detail, 1000);
+        b.field(QStringLiteral("n * n * n"));
+        try {
+            render(b.layout, rows({{QStringLiteral("A"), 1e12}}));
+            QFAIL("rendered");
+        } catch (const LayoutError& e) {
+            QCOMPARE(e.message(), QStringLiteral("数值超出范围"));
+        }
+    }
+
     void layoutFileRoundTrips()
     {
         ProgramFolderFixture fx;
@@ -375,7 +388,12 @@ private Q_SLOTS:
         QVERIFY(img.save(tmp.filePath(QStringLiteral("pic/logo.png"))));
         Builder b;
         b.band(BandType::Detail, 1000);
-        for (const char* name : {"\"pic/logo.png\"", "\"../etc/passwd\"", "\"/etc/passwd\"", "\"pic/../../x.png\""}) {
+        QTemporaryDir outside;
+        const QString secret = outside.filePath(QStringLiteral("secret.png"));
+        QVERIFY(img.save(secret));
+        QVERIFY(QFile::link(secret, tmp.filePath(QStringLiteral("pic/link.png"))));
+        for (const char* name : {"\"pic/logo.png\"", "\"../etc/passwd\"", "\"/etc/passwd\"", "\"pic/../../x.png\"",
+                                 "\"pic/link.png\""}) {
             LayoutRecord p;
             p.kind = RecordKind::Picture;
             p.pictureSource = QString::fromLatin1(name);
@@ -385,9 +403,9 @@ private Q_SLOTS:
         Source s = rows({{QStringLiteral("A"), 1}});
         s.pictureFolder = tmp.path();
         const Document doc = render(b.layout, s);
-        QCOMPARE(doc.pages[0].items.size(), 4);
+        QCOMPARE(doc.pages[0].items.size(), 5);
         QCOMPARE(doc.pages[0].items[0].pictureFile, tmp.filePath(QStringLiteral("pic/logo.png")));
-        for (int i = 1; i < 4; ++i)
+        for (int i = 1; i < 5; ++i)
             QVERIFY(doc.pages[0].items[i].pictureFile.isEmpty());
     }
 

@@ -2,9 +2,17 @@
 #include "platform/ui/ExportDialog.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
+#include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +53,28 @@ private Q_SLOTS:
         QCOMPARE(q.icon, MsgIcon::Question);
         QCOMPARE(q.buttons, MsgButtons::YesNo);
         QCOMPARE(q.defaultButton, 2);
+    }
+
+    // The dialogue may run past midnight: the name keeps the day of the click.
+    void nameIsOfTheDayTheExportBegan()
+    {
+        struct LateChooser : FolderChooserBackend {
+            QString choose(const QString&, const QString&) override
+            {
+                Clock::setFixed(QDateTime(QDate(2026, 12, 22), QTime(0, 1)));
+                return QStringLiteral("/tmp/late/");
+            }
+        } late;
+        FolderChooser::setBackend(&late);
+        RecordingMessages msgs;
+        msgs.reply(MsgAnswer::Yes);
+        ExportSpec spec;
+        spec.nameParts = {QStringLiteral("药品采购表")};
+        ExportTarget t;
+        const bool chosen = ExportDialog::choose(spec, t);
+        FolderChooser::setBackend(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(t.fileName, QStringLiteral("20261221+药品采购表.xls"));
     }
 
     void noAtTheQuestionEndsWithoutAFolderDialog()
@@ -133,6 +163,58 @@ private Q_SLOTS:
         spec.nameParts = parts;
         QCOMPARE(ExportDialog::fileName(spec), name);
         QVERIFY(!ExportDialog::fileName(spec).contains(QLatin1Char('/')));
+    }
+
+    // The real dialog: the prompt above the list, Chinese words throughout, the
+    // folder answered with a final slash and a cancel answered empty.
+    void realDialog_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void realDialog()
+    {
+        QFETCH(bool, choose);
+        QTemporaryDir tmp;
+        QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("out")));
+        QStringList seen;
+        testsupport::onNextModal([&](QWidget* w) {
+            auto* files = w->findChild<QFileDialog*>();
+            auto* prompt = w->findChild<QLabel*>(QStringLiteral("prompt"));
+            if (!files || !prompt) {
+                w->close();
+                return;
+            }
+            seen << prompt->text() << files->directory().absolutePath();
+            for (auto* b : files->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    seen << b->text();
+            for (auto* l : files->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    seen << l->text();
+            for (auto* b : files->findChildren<QToolButton*>())
+                if (b->isVisible())
+                    seen << b->toolTip();
+            for (auto* c : files->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                seen << c->currentText();
+            if (choose) {
+                files->selectFile(QDir(tmp.path()).filePath(QStringLiteral("out")));
+                QMetaObject::invokeMethod(files, "accept");
+            } else {
+                files->reject();
+            }
+        });
+        DialogFolderChooser real;
+        const QString got = real.choose(kAgain, tmp.path());
+        QCOMPARE(got, choose ? QDir(tmp.path()).filePath(QStringLiteral("out")) + QLatin1Char('/') : QString());
+        QVERIFY(seen.size() > 2);
+        QCOMPARE(seen[0], kAgain);
+        QCOMPARE(seen[1], QDir(tmp.path()).absolutePath());
+        for (const QString& t : seen.mid(2))
+            QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(t));
+        QVERIFY(seen.contains(QStringLiteral("选择")));
+        QVERIFY(seen.contains(QStringLiteral("取消")));
     }
 
     void saveReplacesSilentlyAndShowsAFailure()
