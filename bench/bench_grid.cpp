@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kScreenRows = 30;   // a 1024×768 grid shows fewer
 constexpr int kRounds = 400;
+constexpr int kPasses = 3;        // the best of three passes, as the machine is shared
 
 void say(const QString& s)
 {
@@ -43,6 +44,7 @@ struct Timing {
     double program = 0; // ms
     double bare = 0;    // ms
     double bareFresh = 0; // ms, statement prepared for the call
+    double count = 0;   // ms, the exact count that follows in the event loop
 };
 
 Timing measure(Database& db)
@@ -59,15 +61,19 @@ Timing measure(Database& db)
     qint64 sink = 0;
 
     // What a window does to show its grid: a new model, its columns, a refresh, then the
-    // view asks for the text of every cell on the screen.
-    const auto program = [&] {
-        PagedTableModel model(db, QStringLiteral("ypb"));
+    // view asks for the text of every cell on the screen, as painting does. The rows are
+    // counted afterwards, once the event loop runs: timed apart.
+    const auto screen = [&](PagedTableModel& model) {
         model.setColumns(columns);
         model.refresh();
         const int rows = std::min(kScreenRows, model.rowCount());
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns.size(); ++c)
                 sink += model.data(model.index(r, c)).toString().size();
+    };
+    const auto program = [&] {
+        PagedTableModel model(db, QStringLiteral("ypb"));
+        screen(model);
     };
     // The same rows by hand, the values as text: through one statement prepared once, as
     // the connection keeps the model's, and through one prepared on every call.
@@ -97,22 +103,41 @@ Timing measure(Database& db)
         bare();
         bareFresh();
     }
-    std::vector<qint64> p, b, f;
+    Timing best;
     QElapsedTimer t;
-    for (int i = 0; i < kRounds; ++i) {
-        t.start();
-        program();
-        p.push_back(t.nsecsElapsed());
-        t.start();
-        bare();
-        b.push_back(t.nsecsElapsed());
-        t.start();
-        bareFresh();
-        f.push_back(t.nsecsElapsed());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<qint64> p, b, f, n;
+        for (int i = 0; i < kRounds; ++i) {
+            t.start();
+            program();
+            p.push_back(t.nsecsElapsed());
+            t.start();
+            bare();
+            b.push_back(t.nsecsElapsed());
+            t.start();
+            bareFresh();
+            f.push_back(t.nsecsElapsed());
+            if (i % 8 == 0) {
+                PagedTableModel model(db, QStringLiteral("ypb"));
+                screen(model);
+                t.start();
+                sink += model.exactRowCount();
+                n.push_back(t.nsecsElapsed());
+            }
+        }
+        const Timing now {median(p), median(b), median(f), median(n)};
+        if (pass == 0 || now.program < best.program)
+            best.program = now.program;
+        if (pass == 0 || now.bare < best.bare)
+            best.bare = now.bare;
+        if (pass == 0 || now.bareFresh < best.bareFresh)
+            best.bareFresh = now.bareFresh;
+        if (pass == 0 || now.count < best.count)
+            best.count = now.count;
     }
     if (sink == 0)
         say(QStringLiteral("(no cells read)"));
-    return {median(p), median(b), median(f)};
+    return best;
 }
 
 // A database holding the first `goods` rows of the big one's goods table.
@@ -161,10 +186,11 @@ int benchGrid(const QString& dir)
                 small.open(copy);
                 t = measure(small);
             }
-            say(QStringLiteral("%1 goods, first %2 rows × %3 columns: program %4 ms, bare SQL %5 ms (%6 ms prepared for the call), ratio %7")
+            say(QStringLiteral("%1 goods, first %2 rows × %3 columns: program %4 ms, bare SQL %5 ms (%6 ms prepared for the call), ratio %7; "
+                               "the count after it %8 ms")
                     .arg(n).arg(kScreenRows).arg(kColumns.size())
                     .arg(t.program, 0, 'f', 3).arg(t.bare, 0, 'f', 3).arg(t.bareFresh, 0, 'f', 3)
-                    .arg(t.program / t.bare, 0, 'f', 2));
+                    .arg(t.program / t.bare, 0, 'f', 2).arg(t.count, 0, 'f', 3));
             last = t;
         }
         say(QStringLiteral("grid: program %1 ms, bare SQL %2 ms, ratio %3")

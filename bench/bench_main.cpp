@@ -325,8 +325,11 @@ int benchBgwh(const QString& dir); // bench_bgwh.cpp, makes its own QApplication
 int benchGrid(const QString& dir); // bench_grid.cpp
 int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
+int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "pick")
+        return benchPick(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
         return benchBgwh(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
@@ -336,7 +339,7 @@ int main(int argc, char** argv)
         {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
         {QStringLiteral("post-receipt"), benchPostReceipt}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|bgwh <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|bgwh|pick <program folder>"));
         return 2;
     }
     try {

@@ -2,11 +2,19 @@
 #include "app/WindowRegistry.h"
 #include "catalogue/bgwh.h"
 #include "catalogue/cs.h"
+#include "catalogue/csyxq.h"
+#include "catalogue/phwh.h"
 #include "catalogue/csypk.h"
 #include "catalogue/dw.h"
 #include "catalogue/gys.h"
 #include "catalogue/kc.h"
 #include "catalogue/xl.h"
+#include "catalogue/xy.h"
+#include "catalogue/xyp.h"
+#include "catalogue/xzyp.h"
+#include "catalogue/ygypgl.h"
+#include "catalogue/ypdj.h"
+#include "catalogue/ypgl.h"
 #include "catalogue/yg.h"
 #include "catalogue/ygsp.h"
 #include "catalogue/yh.h"
@@ -41,6 +49,17 @@ void registerCatalogueWindows()
     add<Csypk>("csypk");
     add<Lrgs>("录入供商");
     add<Gsxx>("供商信息");
+    add<Xy>("xy");
+    add<Xyck>("xyck");
+    add<Xyp>("xyp");
+    add<Xyp1>("xyp1");
+    add<Ypgl>("ypgl");
+    add<Ygypgl>("ygypgl");
+    add<Ypdj>("ypdj");
+    add<Csyxq>("csyxq");
+    add<Yxq>("yxq");
+    add<Phwh>("phwh");
+    add<Xzyp>("xzyp");
     add<Bgwh>("bgwh");
     add<Ygsp>("ygsp");
 }

@@ -23,6 +23,8 @@ DateInput::DateInput(QWidget* parent)
     m_box->setGeometry(0, 0, kBoxWidth, kFoldedHeight);
     m_box->installEventFilter(this);
     m_button = named<QPushButton>(this, "Command1", QStringLiteral("v"));
+    // The program's button padding and least height would not fit a 20-pixel line.
+    m_button->setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding: 0px; }"));
     m_button->setGeometry(kBoxWidth, 0, kButtonWidth, kFoldedHeight);
     m_calendar = new DateCalendar(this);
     m_calendar->setObjectName(QStringLiteral("DATE0"));

@@ -22,13 +22,22 @@ namespace receipts {
 namespace {
 const QStringList kColumns {QStringLiteral("供应商"), QStringLiteral("进额"), QStringLiteral("销额")};
 
-// Up or down by one step per arrow click; the value itself means nothing.
+// Up or down by one step per arrow click; the value itself means nothing, so
+// it is not shown.
+class Stepper : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int) const override { return QString(); }
+};
+
 QSpinBox* stepper(QWidget* parent, const char* name)
 {
-    auto* s = named<QSpinBox>(parent, name);
+    auto* s = named<Stepper>(parent, name);
     s->setRange(-1000000, 1000000);
     s->setValue(0);
-    s->setFixedWidth(22);
+    s->setFixedWidth(20);
     s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     s->setProperty("last", 0);
     return s;

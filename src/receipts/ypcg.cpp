@@ -102,7 +102,8 @@ void Ypcg::previewShort()
     request.layout = QStringLiteral("ypcgd");
     request.table = kGoods;
     request.where = isShort();
-    // The report service has said why; the button's error handler takes it from there.
+    // A layout that cannot be shown is the button's error: its handler alone tells the user.
+    request.throwsOnFailure = true;
     if (!ReportService::preview(request))
         throw std::runtime_error("report layout could not be shown");
 }

@@ -166,6 +166,62 @@ private Q_SLOTS:
         QCOMPARE(cellOf(c, markedCells(c).value(0))->text(), QStringLiteral("31"));
     }
 
+    void lastDayOfFebruaryIsMarked_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("2024") << 2024 << QStringLiteral("29");
+        QTest::newRow("2026") << 2026 << QStringLiteral("28");
+        QTest::newRow("2000") << 2000 << QStringLiteral("29");
+        QTest::newRow("1940") << 1940 << QStringLiteral("29");
+        QTest::newRow("2039") << 2039 << QStringLiteral("28");
+    }
+    void lastDayOfFebruaryIsMarked()
+    {
+        QFETCH(int, year);
+        QFETCH(QString, marked);
+        Clock::setFixed(QDateTime(QDate(year, 1, 31), QTime(9, 0)));
+        DateCalendar c;
+        stepMonth(c, Qt::Key_Up);
+        QCOMPARE(monthShown(c), QStringLiteral("二月"));
+        QCOMPARE(markedCells(c).size(), 1);
+        QCOMPARE(cellOf(c, markedCells(c).value(0))->text(), marked);
+        QCOMPARE(c.dateValue(), QDate(year, 2, marked.toInt()));
+        QCOMPARE(c.selectDay(), 31);
+    }
+
+    void pickedLeapDayAcrossYears()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 2, 10), QTime(9, 0)));
+        DateCalendar c;
+        c.show();
+        // 1 February 2024 is a Thursday: the 29th sits in cell 33.
+        QTest::mouseClick(cellOf(c, 33), Qt::LeftButton);
+        QCOMPARE(c.selectDay(), 29);
+        auto* spinner = c.findChild<QSpinBox*>(QStringLiteral("Spinner1"));
+        QTest::keyClick(spinner, Qt::Key_Up);
+        QCOMPARE(c.dateValue(), QDate(2025, 2, 28));
+        spinner->setValue(2028);
+        QCOMPARE(c.dateValue(), QDate(2028, 2, 29));
+        QCOMPARE(c.selectDay(), 29);
+    }
+
+    void typingAYearRedraws()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+        DateCalendar c;
+        c.show();
+        auto* spinner = c.findChild<QSpinBox*>(QStringLiteral("Spinner1"));
+        spinner->setFocus();
+        QTest::keyClick(spinner, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spinner, QStringLiteral("1950"));
+        QCOMPARE(spinner->value(), 1950);
+        QCOMPARE(yearShown(c), QStringLiteral("1950"));
+        // 1 March 1950 was a Wednesday.
+        QCOMPARE(dayCells(c), qMakePair(4, 34));
+        QCOMPARE(c.dateValue(), QDate(1950, 3, 15));
+    }
+
     void stepperWrapsInTheSameYear_data()
     {
         QTest::addColumn<int>("month");

@@ -158,6 +158,18 @@ private Q_SLOTS:
         QTest::keyClick(h.box(), Qt::Key(key));
         QCOMPARE(h.input->size(), QSize(108, 20));
         QVERIFY(!h.calendar()->isVisible());
+        // The key keeps its ordinary effect: Tab moves on, Enter stays.
+        QCOMPARE(QApplication::focusWidget() == h.box(), key != Qt::Key_Tab);
+    }
+
+    void buttonFitsTheFoldedLine()
+    {
+        Host h;
+        QCOMPARE(h.box()->geometry(), QRect(0, 0, 83, 20));
+        QCOMPARE(h.button()->geometry(), QRect(83, 0, 20, 20));
+        QCOMPARE(h.button()->text(), QStringLiteral("v"));
+        h.unfold();
+        QCOMPARE(h.button()->geometry(), QRect(83, 0, 20, 20));
     }
 
     void focusLeavingTheInputFolds()

@@ -131,6 +131,50 @@ private Q_SLOTS:
         QCOMPARE(m.chosen(), chosenAfter);
     }
 
+    void emptyListsStayEmpty()
+    {
+        FieldMoverList m;
+        m.show();
+        for (const char* name : {"cmdAdd", "cmdAddAll", "cmdRemove", "cmdRemoveAll"})
+            QTest::mouseClick(button(m, name), Qt::LeftButton);
+        QTest::mouseDClick(source(m)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseDClick(chosen(m)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(source(m), '?', Qt::ShiftModifier);
+        QCOMPARE(source(m)->count(), 0);
+        QCOMPARE(chosen(m)->count(), 0);
+        QVERIFY(m.chosen().isEmpty());
+    }
+
+    void nothingSelectedMovesNothing()
+    {
+        const TableDef t = threeFields();
+        FieldMoverList m(&t);
+        m.show();
+        QTest::mouseClick(button(m, "cmdAdd"), Qt::LeftButton);
+        QCOMPARE(texts(source(m)), (QStringList{"a", "c"}));
+        QTest::mouseClick(button(m, "cmdAddAll"), Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdRemove"), Qt::LeftButton);
+        QCOMPARE(texts(chosen(m)), (QStringList{"a", "c"}));
+        // A double-click beside the items moves nothing.
+        const QPoint below(10, chosen(m)->visualItemRect(chosen(m)->item(1)).bottom() + 20);
+        QTest::mouseDClick(chosen(m)->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(texts(chosen(m)), (QStringList{"a", "c"}));
+        QCOMPARE(source(m)->count(), 0);
+    }
+
+    void selectedItemsMoveAfterSelectAll()
+    {
+        TableDef t = threeFields();
+        t.fields.append({QStringLiteral("d"), FieldType::D, 8, 0, {}});
+        FieldMoverList m(&t);
+        m.show();
+        QTest::keyClick(source(m), '?', Qt::ShiftModifier);
+        QTest::mouseClick(button(m, "cmdAdd"), Qt::LeftButton);
+        QCOMPARE(texts(chosen(m)), (QStringList{"a", "c", "d"}));
+        QCOMPARE(source(m)->count(), 0);
+        QVERIFY(chosen(m)->selectedItems().isEmpty());
+    }
+
     void buttonsAndTips()
     {
         FieldMoverList m;

@@ -7,10 +7,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "support/Fixture.h"
+#include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
@@ -306,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(GridReportBuilder::run(&grid.view, QStringLiteral("货品清单"), true));
         QCOMPARE(reports.requests.size(), 1);
         const ReportRequest& req = reports.requests[0];
-        QCOMPARE(req.title, QStringLiteral("货品清单"));
+        QCOMPARE(req.title, std::optional<QString>(QStringLiteral("货品清单")));
         QCOMPARE(req.table, QStringLiteral("ypb"));
         QCOMPARE(req.rows->size(), 3);
         QCOMPARE(reports.documents.size(), 1);
@@ -343,9 +345,35 @@ private Q_SLOTS:
         RecordingReports reports;
         reports.buildDocuments = true;
         QVERIFY(GridReportBuilder::run(&grid.view, QVariant(5), true));
-        QCOMPARE(reports.requests.value(0).title, QString());
+        QCOMPARE(reports.requests.value(0).title, std::optional<QString>(QString()));
         const QStringList head = reports.documents.value(0).pages.value(0).texts(BandType::PageHeader);
         QVERIFY(!head.contains(QStringLiteral("5")));
+    }
+
+    void previewWindowTakesTheTitle_data()
+    {
+        QTest::addColumn<QVariant>("header");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a text") << QVariant(QStringLiteral("货品清单")) << QStringLiteral("货品清单");
+        // Never the temporary layout's name.
+        QTest::newRow("no text") << QVariant(5) << QString();
+        QTest::newRow("an empty text") << QVariant(QString()) << QString();
+    }
+    void previewWindowTakesTheTitle()
+    {
+        QFETCH(QVariant, header);
+        QFETCH(QString, title);
+        ProgramFolderFixture fx;
+        GoodsGrid grid(fx.db());
+        QString seen = QStringLiteral("(no preview)");
+        testsupport::onNextModal([&](QWidget* w) {
+            if (qobject_cast<QPrintPreviewDialog*>(w))
+                seen = w->windowTitle();
+            w->close();
+        });
+        QVERIFY(GridReportBuilder::run(&grid.view, header, true));
+        QCOMPARE(seen, title);
+        QVERIFY(leftoverLayouts().isEmpty());
     }
 
     void previewWithoutAPrinter()

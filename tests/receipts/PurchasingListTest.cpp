@@ -173,8 +173,10 @@ private Q_SLOTS:
         RecordingMessages rec;
         button(&w, "Command3")->click();
         ErrorConvention::setFatalHook(nullptr);
-        QCOMPARE(rec.shown.size(), 2);
-        QCOMPARE(rec.shown[1].text, QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口"));
+        // The handler's text alone, without the report's own refusal first.
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口")});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::None);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(ends, 1);
         QVERIFY(!w.isVisible());
     }

@@ -307,9 +307,10 @@ private Q_SLOTS:
         child<QPushButton>(&w, QStringLiteral("Command1"))->click();
         ReportService::setLayoutFolder(QString());
         ErrorConvention::setFatalHook(nullptr);
-        QCOMPARE(rec.shown.size(), 2);
-        QCOMPARE(rec.shown[1].text, QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口"));
-        QVERIFY(!rec.texts().contains(kPrinted));
+        // The handler's text alone: no refusal of the report first, no "printed".
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口")});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::None);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(ends, 1);
         QVERIFY(!w.isVisible());
     }

@@ -78,9 +78,17 @@ void releaseName(const QString& name)
 // Statements that change the schema are not kept: the kept ones may describe the old one.
 bool changesSchema(const QString& sql)
 {
-    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    return head == QLatin1String("CREATE") || head == QLatin1String("DROP") || head == QLatin1String("ALTER")
-        || head == QLatin1String("VACUUM") || head == QLatin1String("REINDEX");
+    qsizetype from = 0;
+    while (from < sql.size() && sql[from].isSpace())
+        ++from;
+    qsizetype to = from;
+    while (to < sql.size() && !sql[to].isSpace())
+        ++to;
+    const QStringView head = QStringView(sql).mid(from, to - from);
+    for (const char* word : {"CREATE", "DROP", "ALTER", "VACUUM", "REINDEX"})
+        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void checkFields(const TableDef& t, const QVariantMap& values)
@@ -185,16 +193,22 @@ Addition addition(const FieldDef& f, const Decimal& delta)
 
 QVariant Row::value(const QString& name) const
 {
-    const qsizetype i = m_names.indexOf(name);
-    return i < 0 ? QVariant() : m_query.value(int(i));
+    const int i = m_columns.of(name);
+    return i < 0 ? QVariant() : m_query.value(i);
 }
 
 QVariantMap Row::toMap() const
 {
     QVariantMap row;
-    for (int i = 0; i < m_names.size(); ++i)
-        row.insert(m_names[i], m_query.value(i));
+    for (int i = 0; i < m_columns.names.size(); ++i)
+        row.insert(m_columns.names[i], m_query.value(i));
     return row;
+}
+
+const QStringList& ResultRows::columns() const
+{
+    static const QStringList none;
+    return m_columns ? m_columns->names : none;
 }
 
 QVariant ResultRows::at(int row, const QString& name) const
@@ -214,6 +228,8 @@ struct Database::Statement {
     QSqlQuery query;
     int bindCount = -1; // as first run; later runs must bind as many
     bool busy = false;
+    std::shared_ptr<const ResultColumns> columns; // of the last run that asked for them
+    int width = -1; // columns of the result, as last run
 };
 
 // One use of a prepared statement: bound and run at construction, finished when it
@@ -229,14 +245,21 @@ public:
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     QSqlQuery& query() { return m_st->query; }
-    QStringList columns() const
+    // Built once per statement (again when it was prepared anew).
+    const std::shared_ptr<const ResultColumns>& columns()
     {
-        const QSqlRecord rec = m_st->query.record();
-        QStringList names;
-        names.reserve(rec.count());
+        if (m_st->columns)
+            return m_st->columns;
+        const QSqlRecord rec = m_st->query.record(); // before the first row: no values copied
+        auto c = std::make_shared<ResultColumns>();
+        c->names.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            names << rec.fieldName(i);
-        return names;
+            c->names << rec.fieldName(i);
+        c->index.reserve(c->names.size());
+        for (int i = int(c->names.size()) - 1; i >= 0; --i) // of two columns of one name, the first
+            c->index.insert(c->names[i], i);
+        m_st->columns = std::move(c);
+        return m_st->columns;
     }
 
 private:
@@ -247,8 +270,9 @@ private:
 Database::Use::Use(Database& db, const QString& sql, const QVariantList& binds)
 {
     db.checkUsable(sql);
-    const bool keep = !changesSchema(sql);
-    const auto it = keep ? db.m_cache.find(sql) : db.m_cache.end();
+    // Only statements that leave the schema alone are kept, so a kept one needs no checking.
+    const auto it = db.m_cache.find(sql);
+    const bool keep = it != db.m_cache.end() || !changesSchema(sql);
     if (it != db.m_cache.end() && !it->second->busy) {
         m_st = it->second.get();
     } else {
@@ -267,16 +291,35 @@ Database::Use::Use(Database& db, const QString& sql, const QVariantList& binds)
     if (m_st->bindCount >= 0 && m_st->bindCount != binds.size())
         throw DbError(QStringLiteral("数据库语句错误：参数个数不符（应为 %1 个，给了 %2 个）")
                           .arg(m_st->bindCount).arg(binds.size()), sql);
-    QSqlQuery& q = m_st->query;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    m_st->busy = true;
-    if (!q.exec()) {
-        const DbError e = statementError(q.lastError(), sql);
-        q.finish();
+    const auto run = [&] {
+        QSqlQuery& q = m_st->query;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        m_st->busy = true;
+        if (!q.exec()) {
+            const DbError e = statementError(q.lastError(), sql);
+            q.finish();
+            m_st->busy = false;
+            throw e;
+        }
+    };
+    run();
+    int width = m_st->query.record().count(); // before the first row: no values copied
+    if (m_st->width >= 0 && width != m_st->width) {
+        // Another copy changed the schema: SQLite prepared the statement again, but the
+        // driver still reads rows as wide as before. Prepared anew, it reads them whole.
+        m_st->query.finish();
         m_st->busy = false;
-        throw e;
+        QSqlQuery fresh(db.handle());
+        fresh.setForwardOnly(true);
+        if (!fresh.prepare(sql))
+            throw statementError(fresh.lastError(), sql);
+        m_st->query = std::move(fresh);
+        m_st->columns.reset();
+        run();
+        width = m_st->query.record().count();
     }
+    m_st->width = width;
     m_st->bindCount = int(binds.size());
 }
 
@@ -465,7 +508,7 @@ QList<QVariantMap> Database::rows(const QString& sql, const QVariantList& binds)
     return guarded([&] {
         Use use(*this, sql, binds);
         QSqlQuery& q = use.query();
-        const QStringList names = use.columns();
+        const QStringList names = use.columns()->names;
         QList<QVariantMap> out;
         while (q.next()) {
             QVariantMap row;
@@ -484,7 +527,7 @@ ResultRows Database::select(const QString& sql, const QVariantList& binds)
         QSqlQuery& q = use.query();
         ResultRows out;
         out.m_columns = use.columns();
-        const int n = int(out.m_columns.size());
+        const int n = out.columnCount();
         while (q.next())
             for (int i = 0; i < n; ++i)
                 out.m_cells << q.value(i);
@@ -497,8 +540,8 @@ void Database::each(const QString& sql, const QVariantList& binds, const std::fu
     guarded([&] {
         Use use(*this, sql, binds);
         QSqlQuery& q = use.query();
-        const QStringList names = use.columns();
-        const Row row(q, names);
+        const std::shared_ptr<const ResultColumns> columns = use.columns();
+        const Row row(q, *columns);
         while (q.next())
             fn(row);
     });

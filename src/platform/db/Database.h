@@ -25,6 +25,7 @@
 // statement throws until the outermost level has ended.
 #include "platform/db/DbError.h"
 #include "platform/db/Predicate.h"
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -39,37 +40,48 @@
 class Decimal;
 struct TableDef;
 
+// The names of a result's columns, worked out once per kept statement.
+struct ResultColumns {
+    QStringList names;
+    QHash<QString, int> index; // the first column of each name
+    int of(const QString& name) const
+    {
+        const auto it = index.constFind(name);
+        return it == index.cend() ? -1 : it.value();
+    }
+};
+
 // One row of a streamed read; valid only inside the callback.
 class Row {
 public:
-    int size() const { return int(m_names.size()); }
+    int size() const { return int(m_columns.names.size()); }
     QVariant value(int column) const { return m_query.value(column); }
     QVariant value(const QString& name) const; // null when the result has no such column
     QString text(int column) const { return m_query.value(column).toString(); }
-    const QStringList& columns() const { return m_names; }
+    const QStringList& columns() const { return m_columns.names; }
     QVariantMap toMap() const;
 
 private:
     friend class Database;
-    Row(const QSqlQuery& q, const QStringList& names) : m_query(q), m_names(names) {}
+    Row(const QSqlQuery& q, const ResultColumns& columns) : m_query(q), m_columns(columns) {}
     const QSqlQuery& m_query;
-    const QStringList& m_names;
+    const ResultColumns& m_columns;
 };
 
 // A read result as one flat block of values: no map per row.
 class ResultRows {
 public:
-    int size() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / m_columns.size()); }
+    int size() const { return columnCount() == 0 ? 0 : int(m_cells.size() / columnCount()); }
     bool isEmpty() const { return m_cells.isEmpty(); }
-    int columnCount() const { return int(m_columns.size()); }
-    const QStringList& columns() const { return m_columns; }
-    int column(const QString& name) const { return int(m_columns.indexOf(name)); }
-    const QVariant& at(int row, int column) const { return m_cells.at(qsizetype(row) * m_columns.size() + column); }
+    int columnCount() const { return m_columns ? int(m_columns->names.size()) : 0; }
+    const QStringList& columns() const;
+    int column(const QString& name) const { return m_columns ? m_columns->of(name) : -1; }
+    const QVariant& at(int row, int column) const { return m_cells.at(qsizetype(row) * columnCount() + column); }
     QVariant at(int row, const QString& name) const;
 
 private:
     friend class Database;
-    QStringList m_columns;
+    std::shared_ptr<const ResultColumns> m_columns; // shared with the statement that read them
     QVariantList m_cells;
 };
 

@@ -128,6 +128,20 @@ void PagedTableModel::rebuildFields()
         m_selectFields += schema::quoted(f);
     }
     m_selectHead = QStringLiteral("SELECT ") + m_selectFields + QStringLiteral(" FROM ") + schema::quoted(m_table);
+
+    QStringList keys;
+    for (const QString& f : m_orderFields)
+        keys << schema::quoted(f);
+    keys << schema::quoted(kRecno);
+    m_keyList = keys.size() == 1 ? keys.first() : QLatin1Char('(') + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    for (bool reversed : {false, true}) {
+        const bool descending = (m_sortOrder == Qt::DescendingOrder) != reversed;
+        const QString dir = descending ? QStringLiteral(" DESC") : QString();
+        QStringList parts;
+        for (const QString& k : keys)
+            parts << k + dir;
+        m_orderBy[reversed ? 1 : 0] = QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(','));
+    }
 }
 
 void PagedTableModel::dropCache()
@@ -138,17 +152,15 @@ void PagedTableModel::dropCache()
     m_bounds.clear();
 }
 
-PagedTableModel::Page PagedTableModel::read(const QString& sql, const QVariantList& binds, QVariant* extra) const
+PagedTableModel::Page PagedTableModel::read(const QString& sql, const QVariantList& binds) const
 {
     Page p;
     p.width = int(m_fields.size());
-    p.cells.reserve(size_t(m_pageSize) * size_t(p.width));
+    p.cells.reserve((size_t(m_pageSize) + 1) * size_t(p.width));
     // each() finishes the statement before it returns: no read lock stays behind.
     m_db.each(sql, binds, [&](const Row& r) {
         for (int i = 0; i < p.width; ++i)
             p.cells.push_back(r.value(i));
-        if (extra && p.rows == 0)
-            *extra = r.value(p.width);
         ++p.rows;
     });
     return p;
@@ -181,28 +193,6 @@ QString PagedTableModel::baseWhere(QVariantList& binds) const
         binds << m_ownBinds;
     }
     return where;
-}
-
-QString PagedTableModel::keyList() const
-{
-    if (m_orderFields.isEmpty())
-        return schema::quoted(kRecno);
-    QStringList keys;
-    for (const QString& f : m_orderFields)
-        keys << schema::quoted(f);
-    keys << schema::quoted(kRecno);
-    return QLatin1Char('(') + keys.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-QString PagedTableModel::orderBy(bool reversed) const
-{
-    const bool descending = (m_sortOrder == Qt::DescendingOrder) != reversed;
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    QStringList parts;
-    for (const QString& f : m_orderFields)
-        parts << schema::quoted(f) + dir;
-    parts << schema::quoted(kRecno) + dir;
-    return QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(','));
 }
 
 QString PagedTableModel::keyCondition(KeyRelation relation, const Key& key, QVariantList& binds) const
@@ -251,42 +241,126 @@ void PagedTableModel::refresh()
     const qint64 oldRecno = m_currentRecno;
     QVariantList binds;
     const QString where = baseWhere(binds);
-    // The count and the first page in one statement: one reading of the table, one
-    // round trip. Read before anything changes, so a failure leaves the grid as it was.
+    // The first page and one row more, which tells whether there are more rows: the
+    // first screen does not wait for a count that grows with the table. Everything is
+    // read before anything changes, so a failure leaves the grid as it was.
     QVariantList firstBinds = binds;
-    firstBinds << binds << m_pageSize;
-    const QString sql = QStringLiteral("SELECT %1,(SELECT COUNT(*) FROM %2%3) FROM %2%3")
-                            .arg(m_selectFields, schema::quoted(m_table), where)
-        + orderBy(false) + QStringLiteral(" LIMIT ?");
-    QVariant counted;
-    Page first = read(sql, firstBinds, &counted);
-    const qint64 count = counted.toLongLong();
+    firstBinds << qint64(m_pageSize) + 1;
+    Page first = read(m_selectHead + where + orderBy(false) + QStringLiteral(" LIMIT ?"), firstBinds);
+    bool exact = first.rows <= m_pageSize;
+    qint64 count = first.rows;
+    if (!exact) {
+        first.rows = m_pageSize;
+        first.cells.resize(size_t(m_pageSize) * size_t(first.width));
+    }
+    const auto countNow = [&] {
+        if (!exact) {
+            count = countRows(where, binds);
+            exact = true;
+        }
+    };
+
+    // Where the current row goes: to its recno, else to the same place.
+    int row = -1;
+    qint64 recno = -1;
+    if (oldRecno > 0) {
+        for (int i = 0; i < first.rows && row < 0; ++i)
+            if (first.at(i, 0).toLongLong() == oldRecno)
+                row = i;
+        if (row < 0) {
+            const qint64 before = rowsBefore(oldRecno, where, binds);
+            if (before >= count)
+                countNow();
+            if (before >= 0 && before < count)
+                row = int(before);
+        }
+        if (row >= 0)
+            recno = oldRecno;
+    }
+    if (row < 0 && oldRow >= count)
+        countNow();
+    if (row < 0)
+        row = int(std::min<qint64>(std::max(oldRow, 0), count - 1));
+    if (row >= 0 && row < first.rows)
+        recno = first.at(row, 0).toLongLong();
 
     beginResetModel();
     m_where = where;
     m_whereBinds = binds;
     m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    m_countPending = !exact;
     dropCache();
     if (first.rows > 0)
         keep(0, std::move(first));
     m_live = true;
+    // Set before the views hear of the reset, so one that follows the current row finds it.
+    m_currentRow = row;
+    m_currentRecno = recno;
     endResetModel();
 
-    int row = oldRecno > 0 ? rowOfRecno(oldRecno) : -1;
-    if (row < 0)
-        row = std::min(std::max(oldRow, 0), m_count - 1);
-    m_currentRow = row;
-    m_currentRecno = row >= 0 ? recnoAt(row) : -1;
+    if (row >= 0 && recno < 0)
+        m_currentRecno = recnoAt(row);
     if (row != oldRow || m_currentRecno != oldRecno)
         Q_EMIT currentRowChanged(row);
+    if (m_countPending && !m_countPosted) {
+        m_countPosted = true;
+        QMetaObject::invokeMethod(
+            this, [this] {
+                m_countPosted = false;
+                try {
+                    completeCount();
+                } catch (const DbError& e) {
+                    Q_EMIT readFailed(e.message()); // still to come: asked for again when needed
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+qint64 PagedTableModel::countRows(const QString& where, const QVariantList& binds) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + where, binds).toLongLong();
+}
+
+void PagedTableModel::completeCount()
+{
+    if (!m_countPending)
+        return;
+    const int count = int(std::min<qint64>(countRows(m_where, m_whereBinds), std::numeric_limits<int>::max()));
+    m_countPending = false;
+    if (count > m_count) {
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    } else if (count < m_count) {
+        // Another copy removed rows since the first page was read.
+        beginRemoveRows({}, count, m_count - 1);
+        m_count = count;
+        endRemoveRows();
+        if (m_currentRow >= m_count)
+            setCurrentRow(m_count - 1);
+    }
+}
+
+int PagedTableModel::exactRowCount()
+{
+    completeCount();
+    return m_count;
+}
+
+void PagedTableModel::needRow(int row) const
+{
+    if (m_countPending && row >= m_count)
+        const_cast<PagedTableModel*>(this)->completeCount();
 }
 
 PagedTableModel::Page PagedTableModel::fetchPage(int index) const
 {
     const int first = index * m_pageSize;
-    const int want = std::min(m_pageSize, m_count - first);
-    if (want <= 0)
+    if (first >= m_count)
         return {};
+    // A whole page, also the last: the count may still be to come.
+    const int want = m_pageSize;
     QString sql = m_selectHead + m_where;
     QVariantList binds = m_whereBinds;
     // Read by the key of a neighbouring page where one is known; OFFSET only for a jump.
@@ -336,6 +410,7 @@ const PagedTableModel::Page* PagedTableModel::pageOf(int row, int& at) const
 
 qint64 PagedTableModel::recnoAt(int row) const
 {
+    needRow(row);
     int at = 0;
     const Page* p = pageOf(row, at);
     return p ? p->at(at, 0).toLongLong() : -1;
@@ -349,31 +424,40 @@ int PagedTableModel::rowOfRecno(qint64 recno)
         for (int i = 0; i < it->rows; ++i)
             if (it->at(i, 0).toLongLong() == recno)
                 return it.key() * m_pageSize + i;
-    // Not in memory: its key, then how many shown rows come before it.
+    const qint64 before = rowsBefore(recno, m_where, m_whereBinds);
+    if (before < 0)
+        return -1;
+    needRow(int(std::min<qint64>(before, std::numeric_limits<int>::max())));
+    return before < m_count ? int(before) : -1;
+}
+
+qint64 PagedTableModel::rowsBefore(qint64 recno, const QString& where, const QVariantList& whereBinds) const
+{
+    // Its key, then how many shown rows come before it.
     QStringList keyFields;
     for (const QString& f : m_orderFields)
         keyFields << schema::quoted(f);
     keyFields << schema::quoted(kRecno);
-    QVariantList binds = m_whereBinds;
+    QVariantList binds = whereBinds;
     binds << recno;
     const ResultRows found = m_db.select(QStringLiteral("SELECT %1 FROM %2").arg(keyFields.join(QLatin1Char(',')), schema::quoted(m_table))
-                                             + m_where + joinedAnd(m_where) + QStringLiteral("\"recno\"=?"),
+                                             + where + joinedAnd(where) + QStringLiteral("\"recno\"=?"),
                                          binds);
     if (found.isEmpty())
         return -1;
     Key key;
     for (int i = 0; i < found.columnCount(); ++i)
         key << found.at(0, i);
-    binds = m_whereBinds;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + m_where + joinedAnd(m_where)
+    binds = whereBinds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + schema::quoted(m_table) + where + joinedAnd(where)
         + keyCondition(KeyRelation::Before, key, binds);
-    const qint64 before = m_db.scalar(sql, binds).toLongLong();
-    return before < m_count ? int(before) : -1;
+    return m_db.scalar(sql, binds).toLongLong();
 }
 
 QVariant PagedTableModel::value(int row, const QString& field) const
 {
     checkField(field);
+    needRow(row);
     const auto idx = m_fieldIndex.constFind(field);
     if (idx != m_fieldIndex.cend()) {
         int at = 0;
@@ -388,6 +472,7 @@ QVariant PagedTableModel::value(int row, const QString& field) const
 
 void PagedTableModel::setCurrentRow(int row)
 {
+    needRow(row);
     if (row >= m_count)
         row = m_count - 1;
     if (row < 0)

@@ -36,11 +36,19 @@ public:
     void setPageSize(int rows);
     int pageSize() const { return m_pageSize; }
 
-    // Counts the rows anew and drops the cached pages; the current row stays on
-    // its recno when that row is still shown. Shows nothing before the first refresh;
-    // after it, a change of columns, order, filter or page size refreshes at once.
+    // Reads the first page anew and drops the other cached pages; the current row
+    // stays on its recno when that row is still shown, already when the views hear of
+    // the reset (currentRowChanged follows it). Shows nothing before the first
+    // refresh; after it, a change of columns, order, filter or page size refreshes at once.
     // Throws DbError; the grid is left as it was.
+    // The first screen does not wait for the rows to be counted: with more rows than a
+    // page, rowCount() is pageSize() + 1 until the count has run (announced through
+    // rowsInserted, or rowsRemoved should the table have lost rows meanwhile). It runs
+    // once control is back in the event loop, or at once when a row beyond those known
+    // is asked for (recnoAt, value, setCurrentRow, rowOfRecno) or exactRowCount() is called.
     void refresh();
+    // rowCount() once the rows are counted; counts them now when still to come. Throws DbError.
+    int exactRowCount();
 
     qint64 recnoAt(int row) const;   // -1 outside the rows shown
     int rowOfRecno(qint64 recno);     // -1 when not shown
@@ -99,18 +107,24 @@ private:
     void rebuildFields();
     void dropCache();
     void keep(int index, Page rows) const;
-    // Reads the rows of a statement; `extra` takes the value after the fields of the first row.
-    Page read(const QString& sql, const QVariantList& binds, QVariant* extra = nullptr) const;
+    // Reads the rows of a statement.
+    Page read(const QString& sql, const QVariantList& binds) const;
     // The WHERE part shared by every statement of a refresh, with its values.
     QString baseWhere(QVariantList& binds) const;
-    QString keyList() const;
-    QString orderBy(bool reversed) const;
+    const QString& keyList() const { return m_keyList; }
+    const QString& orderBy(bool reversed) const { return m_orderBy[reversed ? 1 : 0]; }
     QString keyCondition(KeyRelation relation, const Key& key, QVariantList& binds) const;
     Key keyOf(const Page& rows, int row) const;
     // The page holding the row and the row's place in it; null outside the rows read.
     const Page* pageOf(int row, int& at) const;
     const Page* page(int index) const;
     Page fetchPage(int index) const;
+    qint64 countRows(const QString& where, const QVariantList& binds) const;
+    // How many rows come before the row in the grid's order; -1 when it is not shown.
+    qint64 rowsBefore(qint64 recno, const QString& where, const QVariantList& binds) const;
+    // Counts the rows when that is still to come and tells the views.
+    void completeCount();
+    void needRow(int row) const; // the count, when the row lies beyond the rows known
 
     Database& m_db;
     QString m_table;
@@ -132,11 +146,15 @@ private:
     QList<const FieldDef*> m_columnDefs; // null for recno
     QString m_selectFields;
     QString m_selectHead;
+    QString m_keyList;
+    QString m_orderBy[2]; // in the grid's order, reversed
 
     // Fixed at refresh, so every page of one refresh reads the same rows.
     QString m_where;
     QVariantList m_whereBinds;
-    int m_count = 0;
+    int m_count = 0;           // rows shown; while the count is still to come, those known
+    bool m_countPending = false;
+    bool m_countPosted = false; // a count waits in the event loop
     bool m_live = false; // refreshed at least once; later settings refresh at once
 
     mutable QHash<int, Page> m_pages;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,9 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
     // The grid and the window carry no error handler of their own.
     on(m_grid, &QTableView::clicked, [this](const QModelIndex& index) { clicked(index); });
     on(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { doubleClicked(index); });
+    if (m_spec.numberFollowsColumns > 0)
+        on(m_grid->selectionModel(), &QItemSelectionModel::currentChanged,
+           [this](const QModelIndex& current, const QModelIndex&) { currentMoved(current); });
 
     runUnguarded([this] {
         SharedFilters::instance().clear(m_spec.table);
@@ -90,9 +94,23 @@ Predicate BrowseWindow::numberIs(const QString& field, const QString& number)
     return Predicate::raw(QStringLiteral("trim(\"%1\") = ?").arg(field), {text::trim(number)});
 }
 
+Predicate BrowseWindow::printCondition(const QString& number) const
+{
+    if (m_spec.printMatch == BrowseSpec::Match::Prefix)
+        return Predicate::prefix(m_spec.numberField, text::trim(number));
+    return numberIs(m_spec.numberField, number);
+}
+
 void BrowseWindow::clicked(const QModelIndex& index)
 {
-    if (index.column() != 0)
+    if (!index.isValid() || index.column() != 0)
+        return;
+    m_number->setText(m_model->value(index.row(), m_spec.numberField).toString());
+}
+
+void BrowseWindow::currentMoved(const QModelIndex& index)
+{
+    if (!index.isValid() || index.column() >= m_spec.numberFollowsColumns)
         return;
     m_number->setText(m_model->value(index.row(), m_spec.numberField).toString());
 }
@@ -117,7 +135,7 @@ void BrowseWindow::print(const BrowseSpec::Print& p)
     const QString number = text::trim(m_number->text());
     if (m_spec.setPrintNumber)
         m_spec.setPrintNumber(number);
-    const Predicate where = numberIs(m_spec.numberField, number);
+    const Predicate where = printCondition(number);
     if (m_spec.printNarrowsTable) {
         SharedFilters::instance().set(m_spec.table, where);
         m_model->refresh();
@@ -125,7 +143,8 @@ void BrowseWindow::print(const BrowseSpec::Print& p)
     QVariantMap globals;
     if (!m_spec.printVariable.isEmpty())
         globals.insert(m_spec.printVariable, number);
-    if (!preview({p.layout, m_spec.table, where, globals})) {
+    // A guarded print leaves the telling to the window error handling.
+    if (!preview({p.layout, m_spec.table, where, globals, m_spec.printsGuarded})) {
         // The preview said why; "printed" would report a failure as success.
         if (m_spec.printsGuarded)
             throw std::runtime_error("report layout could not be shown");
@@ -141,6 +160,7 @@ bool BrowseWindow::preview(const BrowsePreview& what)
     request.table = what.table;
     request.where = what.where;
     request.globals = what.globals;
+    request.throwsOnFailure = what.throwsOnFailure;
     return ReportService::preview(request);
 }
 

@@ -34,6 +34,14 @@ struct BrowseSpec {
         bool clearsFilterOnLeave = false;
     };
     QList<Print> prints;
+    // How a print picks the headers of the number in the box: the trimmed
+    // number equal in full, or every header whose number begins with it.
+    enum class Match { TrimmedEqual, Prefix };
+    Match printMatch = Match::TrimmedEqual;
+    // The number box also takes the row's number when the current cell moves
+    // (arrow keys, the grid taking the focus) onto one of this many leading
+    // columns; 0: only a click on the number column sets it.
+    int numberFollowsColumns = 0;
     bool printNarrowsTable = false;  // the grid shows only the printed number while printing
     bool clearFilterOnClose = false;
     // The print buttons carry the window error handler: a layout that cannot be
@@ -59,6 +67,7 @@ struct BrowsePreview {
     QString table;
     Predicate where;
     QVariantMap globals;
+    bool throwsOnFailure = false;
 };
 
 class BrowseWindow : public WorkWindow {
@@ -74,6 +83,8 @@ public:
 
     // The condition a print runs over: the trimmed number equal in full.
     static Predicate numberIs(const QString& field, const QString& number);
+    // The condition of this window's prints for the number in the box.
+    Predicate printCondition(const QString& number) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -81,10 +92,12 @@ protected:
 
 private:
     void clicked(const QModelIndex& index);
+    void currentMoved(const QModelIndex& index);
     void doubleClicked(const QModelIndex& index);
     void print(const BrowseSpec::Print& p);
     void clearFilter();
-    // False when the layout could not be shown (the report service said why).
+    // False when the layout could not be shown (the report service said why);
+    // with throwsOnFailure it throws instead.
     static bool preview(const BrowsePreview& what);
 
     BrowseSpec m_spec;

@@ -102,9 +102,11 @@ bool PreviewReportBackend::preview(const ReportRequest& request)
     try {
         doc = ReportService::build(request, Database::shared());
     } catch (const report::LayoutError& e) {
+        if (request.throwsOnFailure)
+            throw;
         return refuse(request, e.message());
     }
-    report::preview(doc, request.title.isEmpty() ? request.layout : request.title);
+    report::preview(doc, request.title.value_or(request.layout));
     return true;
 }
 
@@ -127,6 +129,8 @@ bool RecordingReports::preview(const ReportRequest& request)
     try {
         documents << ReportService::build(request, Database::shared());
     } catch (const report::LayoutError& e) {
+        if (request.throwsOnFailure)
+            throw;
         return refuse(request, e.message());
     }
     return true;

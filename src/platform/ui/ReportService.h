@@ -20,7 +20,10 @@ struct ReportRequest {
     std::optional<QList<QVariantMap>> rows; // rows already taken (a grid's): used instead of the table
     // Methods of objects named in globals, by "object.method" (see report::Source).
     QHash<QString, std::function<QVariant(const QVariantList&)>> methods;
-    QString title;               // of the preview window; empty: the layout's name
+    std::optional<QString> title; // of the preview window (may be empty); none: the layout's name
+    // For a handler under the window error convention: a layout that cannot be
+    // shown throws its report::LayoutError instead of giving its own message.
+    bool throwsOnFailure = false;
 };
 
 class ReportBackend {

@@ -61,6 +61,10 @@ private Q_SLOTS:
     void cellsShowStoredValuesAsText();
     void anyFieldIsReadableAndUnknownOnesAreRefused();
     void tableViewShowsTheFirstScreen();
+    void viewShowsTheFirstScreenBeforeTheCount();
+    void rowsAreCountedAfterTheFirstPage_data();
+    void rowsAreCountedAfterTheFirstPage();
+    void countThatFailsIsReportedAndTriedAgain();
 
 private:
     void openSecond();
@@ -129,7 +133,8 @@ void PagedTableModelTest::pagesFollowTheOrderWhateverTheAccess()
     model.setOrder(order, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     model.setFilter(filter, binds);
     model.refresh();
-    QCOMPARE(model.rowCount(), int(expected.size()));
+    QCOMPARE(model.rowCount(), pageSize + 1); // the first page and a sign of more
+    QCOMPARE(model.exactRowCount(), int(expected.size()));
 
     const auto check = [&](int row) {
         QCOMPARE(model.recnoAt(row), expected[row]);
@@ -197,7 +202,7 @@ void PagedTableModelTest::openGridLetsAnotherCopySaveAndVacuumRun()
     m_db->exec(QStringLiteral("PRAGMA integrity_check"));
 
     model.refresh();
-    QCOMPARE(model.rowCount(), 50000);
+    QCOMPARE(model.exactRowCount(), 50000);
     QCOMPARE(model.recnoAt(49999), added);
     QCOMPARE(model.value(0, kName).toString(), QStringLiteral("改"));
     QCOMPARE(model.recnoAt(2), qint64(4));
@@ -218,7 +223,7 @@ void PagedTableModelTest::sharedFilterIsReadAtRefreshAndJoinsTheOwnFilter()
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
     model.refresh();
-    QCOMPARE(model.rowCount(), 100);
+    QCOMPARE(model.exactRowCount(), 100);
     QCOMPARE(model.value(0, kName).toString(), QStringLiteral("名00100"));
 
     box = QStringLiteral("名0000");
@@ -231,9 +236,9 @@ void PagedTableModelTest::sharedFilterIsReadAtRefreshAndJoinsTheOwnFilter()
     QCOMPARE(model.value(1, kName).toString(), QStringLiteral("名00003"));
     SharedFilters::instance().clear(kTable);
     model.refresh();
-    QCOMPARE(model.rowCount(), 150);
+    QCOMPARE(model.exactRowCount(), 150);
     model.setFilter(QString(), {});
-    QCOMPARE(model.rowCount(), 300);
+    QCOMPARE(model.exactRowCount(), 300);
 }
 
 void PagedTableModelTest::sortByColumnThenRecno()
@@ -322,6 +327,7 @@ void PagedTableModelTest::editsAreNormalisedOrRefused()
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns(true));
     model.refresh();
+    QCOMPARE(model.exactRowCount(), 300);
     const QString field = model.columns()[column].field;
     const QVariant before = m_db->scalar(QStringLiteral("SELECT %1 FROM \"测试表\" WHERE recno = 250").arg(schema::quoted(field)));
     QSignalSpy failed(&model, &PagedTableModel::writeFailed);
@@ -368,6 +374,7 @@ void PagedTableModelTest::closedDatabaseIsReportedAndReopeningHeals()
     PagedTableModel model(*m_db, kTable);
     model.setColumns(columns());
     model.refresh();
+    QCOMPARE(model.exactRowCount(), 200);
     QSignalSpy failed(&model, &PagedTableModel::readFailed);
     m_db->close();
     QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("名00001")); // in memory
@@ -383,7 +390,7 @@ void PagedTableModelTest::closedDatabaseIsReportedAndReopeningHeals()
     m_db->open(file()); // the statements kept from before are prepared anew
     m_db->exec(QStringLiteral("DELETE FROM \"测试表\" WHERE recno <= 50"));
     model.refresh();
-    QCOMPARE(model.rowCount(), 150);
+    QCOMPARE(model.exactRowCount(), 150);
     QCOMPARE(model.data(model.index(99, 0)).toString(), QStringLiteral("名00150"));
 }
 
@@ -461,6 +468,132 @@ void PagedTableModelTest::tableViewShowsTheFirstScreen()
     // Only the pages the screen needs were read.
     const int pagesShown = lastShown / model.pageSize() + 1;
     QVERIFY2(model.cachedRows() <= pagesShown * model.pageSize(), qPrintable(QString::number(model.cachedRows())));
+}
+
+void PagedTableModelTest::viewShowsTheFirstScreenBeforeTheCount()
+{
+    fill(*m_db, 50000);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    QTableView view;
+    view.resize(1024, 768);
+    view.setModel(&model);
+    view.show();
+    model.refresh();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(model.rowCount(), model.pageSize() + 1);
+
+    // Painted before the event loop runs: the first screen, from the first page alone.
+    view.grab();
+    QCOMPARE(view.rowAt(0), 0);
+    const int lastShown = view.rowAt(view.viewport()->height() - 1);
+    QVERIFY(lastShown > 10 && lastShown < model.pageSize());
+    QCOMPARE(model.data(model.index(lastShown, 0)).toString(), QStringLiteral("名%1").arg(lastShown + 1, 5, 10, QLatin1Char('0')));
+    QCOMPARE(model.cachedRows(), model.pageSize());
+    QVERIFY(view.verticalScrollBar()->maximum() <= model.pageSize() + 1);
+    QCOMPARE(inserted.size(), 0);
+
+    // Then the count, and the scroll bar's range with it.
+    QTRY_COMPARE(model.rowCount(), 50000);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), model.pageSize() + 1);
+    QCOMPARE(inserted.first().at(2).toInt(), 49999);
+    QTRY_VERIFY(view.verticalScrollBar()->maximum() > 49000);
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(view.visualRect(model.index(49999, 0)).intersects(view.viewport()->rect()));
+    QCOMPARE(model.data(model.index(49999, 0)).toString(), QStringLiteral("名50000"));
+    QVERIFY(model.cachedRows() <= 8 * model.pageSize());
+}
+
+void PagedTableModelTest::rowsAreCountedAfterTheFirstPage_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QString>("meanwhile"); // before the event loop runs
+    QTest::addColumn<int>("known");         // rows shown right after the refresh
+    QTest::addColumn<int>("exact");
+    QTest::addColumn<QString>("change"); // of the rows once counted: +first-last, -first-last
+    QTest::addColumn<int>("current");    // the current row at the end; row 20 before
+    const QString upTo = QStringLiteral("recno <= ?");
+    QTest::newRow("fewer rows than a page") << upTo << 20 << QString() << 20 << 20 << QString() << 19;
+    QTest::newRow("exactly a page") << upTo << 30 << QString() << 30 << 30 << QString() << 20;
+    QTest::newRow("a page and one") << upTo << 31 << QString() << 31 << 31 << QString() << 20;
+    QTest::newRow("many rows") << QString() << 0 << QString() << 31 << 2000 << QStringLiteral("+31-1999") << 20;
+    QTest::newRow("filtered") << QStringLiteral("dx = ?") << 1 << QString() << 31 << 1000 << QStringLiteral("+31-999") << 20;
+    // recno 21 stays the current row: the tenth of the odd ones.
+    QTest::newRow("refreshed with another filter first")
+        << QString() << 0 << QStringLiteral("refilter") << 31 << 1000 << QStringLiteral("+31-999") << 10;
+    QTest::newRow("rows removed elsewhere first") << QString() << 0 << QStringLiteral("remove") << 31 << 10 << QStringLiteral("-10-30") << 9;
+    QTest::newRow("a row beyond asked for first") << QString() << 0 << QStringLiteral("ask") << 31 << 2000 << QStringLiteral("+31-1999") << 20;
+    QTest::newRow("current row beyond set first")
+        << QString() << 0 << QStringLiteral("current") << 31 << 2000 << QStringLiteral("+31-1999") << 1500;
+}
+
+void PagedTableModelTest::rowsAreCountedAfterTheFirstPage()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, bound);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, known);
+    QFETCH(int, exact);
+    QFETCH(QString, change);
+    QFETCH(int, current);
+    fill(*m_db, 2000);
+    openSecond();
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.setPageSize(30);
+    model.setFilter(filter, filter.isEmpty() ? QVariantList() : QVariantList {bound});
+    model.refresh();
+    QCOMPARE(model.rowCount(), known);
+    model.setCurrentRow(20);
+    QCOMPARE(model.rowCount(), known); // row 20 is known: nothing counted yet
+
+    QStringList changes;
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first, int last) { changes << QStringLiteral("+%1-%2").arg(first).arg(last); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex&, int first, int last) { changes << QStringLiteral("-%1-%2").arg(first).arg(last); });
+    if (meanwhile == QLatin1String("refilter"))
+        model.setFilter(QStringLiteral("dx = ?"), {1});
+    else if (meanwhile == QLatin1String("remove"))
+        m_other->exec(QStringLiteral("DELETE FROM \"测试表\" WHERE recno > 10"));
+    else if (meanwhile == QLatin1String("ask"))
+        QCOMPARE(model.recnoAt(1500), qint64(1501));
+    else if (meanwhile == QLatin1String("current"))
+        model.setCurrentRow(1500);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // nothing more comes
+
+    QCOMPARE(model.rowCount(), exact);
+    QCOMPARE(changes, change.isEmpty() ? QStringList() : QStringList {change});
+    QCOMPARE(model.currentRow(), current);
+    QCOMPARE(model.currentRecno(), model.recnoAt(current));
+    QVERIFY(model.recnoAt(exact - 1) > 0);
+    QCOMPARE(model.recnoAt(exact), qint64(-1));
+    QCOMPARE(model.exactRowCount(), exact);
+}
+
+void PagedTableModelTest::countThatFailsIsReportedAndTriedAgain()
+{
+    fill(*m_db, 200);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    QSignalSpy failed(&model, &PagedTableModel::readFailed);
+    model.refresh();
+    m_db->close(); // before the event loop counts the rows
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QCOMPARE(model.rowCount(), model.pageSize() + 1);
+    QCOMPARE(model.data(model.index(5, 0)).toString(), QStringLiteral("名00006")); // the first page stays
+    QVERIFY_THROWS_EXCEPTION(DbError, model.recnoAt(150));
+
+    m_db->open(file());
+    QCOMPARE(model.recnoAt(150), qint64(151)); // counted when asked for
+    QCOMPARE(model.rowCount(), 200);
+    QCoreApplication::processEvents();
+    QCOMPARE(failed.size(), 1);
 }
 
 CLGL_TEST(PagedTableModelTest)

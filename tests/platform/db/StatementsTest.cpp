@@ -16,6 +16,7 @@ private Q_SLOTS:
     void sameStatementInsideEachRunsApart();
     void fewerValuesThanLastTimeAreRefused();
     void readsReturnTheirRows();
+    void columnNamesFollowTheResult();
     void noReadLeavesALockBehind_data();
     void noReadLeavesALockBehind();
     void vacuumRunsAfterAnAbandonedRead();
@@ -107,6 +108,46 @@ void StatementsTest::readsReturnTheirRows()
     const auto maps = m_db->rows(sql, {48});
     QCOMPARE(maps.size(), 2);
     QCOMPARE(maps[1].value(QStringLiteral("名称")).toString(), QStringLiteral("名50"));
+}
+
+void StatementsTest::columnNamesFollowTheResult()
+{
+    // Two columns of one name: the first is the one found by name, as before.
+    const QString twice = QStringLiteral("SELECT qty, qty * 2 AS qty, \"名称\" FROM \"测试表\" WHERE recno = ?");
+    for (int recno : {3, 4}) {
+        const ResultRows r = m_db->select(twice, {recno});
+        QCOMPARE(r.columns(), (QStringList {"qty", "qty", "名称"}));
+        QCOMPARE(r.column(QStringLiteral("qty")), 0);
+        QCOMPARE(r.at(0, QStringLiteral("qty")).toInt(), recno);
+        m_db->each(twice, {recno}, [&](const Row& row) {
+            QCOMPARE(row.value(QStringLiteral("qty")).toInt(), recno);
+            QCOMPARE(row.value(QStringLiteral("名称")).toString(), QStringLiteral("名%1").arg(recno));
+            QVERIFY(row.value(QStringLiteral("nosuch")).isNull());
+        });
+    }
+    QCOMPARE(ResultRows().columns(), QStringList());
+    QCOMPARE(ResultRows().size(), 0);
+
+    // Another copy adds a field: the kept statement gives one column more, and its names follow.
+    const QString all = QStringLiteral("SELECT * FROM \"测试表\" WHERE recno = ?");
+    const ResultRows before = m_db->select(all, {1});
+    const int kept = m_db->cachedStatements();
+    {
+        Database other;
+        other.open(file());
+        other.exec(QStringLiteral("ALTER TABLE \"测试表\" ADD COLUMN extra TEXT DEFAULT 'x'"));
+    }
+    const ResultRows after = m_db->select(all, {1});
+    QCOMPARE(m_db->cachedStatements(), kept);
+    QCOMPARE(after.columnCount(), before.columnCount() + 1);
+    QCOMPARE(after.columns().last(), QStringLiteral("extra"));
+    QCOMPARE(after.at(0, QStringLiteral("extra")).toString(), QStringLiteral("x"));
+    QCOMPARE(after.at(0, QStringLiteral("名称")).toString(), QStringLiteral("名1"));
+    QVERIFY(before.at(0, QStringLiteral("extra")).isNull()); // an earlier result keeps its own names
+    m_db->each(all, {2}, [&](const Row& row) {
+        QCOMPARE(row.size(), after.columnCount());
+        QCOMPARE(row.value(QStringLiteral("extra")).toString(), QStringLiteral("x"));
+    });
 }
 
 void StatementsTest::noReadLeavesALockBehind_data()

@@ -1,0 +1,75 @@
+#include "catalogue/GoodsPick.h"
+#include "app/ExchangeVariables.h"
+#include "platform/text/Decimal.h"
+#include "platform/text/Text.h"
+
+namespace catalogue {
+
+Predicate cutPrefix(const QString& field, int n, const QString& text)
+{
+    const QString t = text::trim(text);
+    const int w = text::gbkWidth(t);
+    const QString f = QStringLiteral("trim(\"%1\", ' ')").arg(field);
+    if (w > n)
+        return Predicate::raw(QStringLiteral("0"));
+    if (w == n) {
+        // A range on the stored value serves every row without leading blanks, and
+        // costs a fraction of trimming each row; the rare row with them is trimmed.
+        const Predicate plain = Predicate::prefix(field, t);
+        QVariantList binds = plain.binds();
+        binds << t << t;
+        return Predicate::raw(
+            QStringLiteral("(%1) OR (\"%2\" >= ' ' AND \"%2\" < '!' AND substr(%3, 1, length(?)) = ?)").arg(plain.sql(), field, f), binds);
+    }
+    // A shorter text matches a whole value, or one whose next character is a
+    // two-byte one that the cut at n bytes leaves out.
+    if (w == n - 1)
+        return Predicate::raw(
+            QStringLiteral("(%1 = ? OR (substr(%1, 1, length(?)) = ? AND unicode(substr(%1, length(?) + 1, 1)) >= 128))").arg(f),
+            {t, t, t, t});
+    return Predicate::raw(QStringLiteral("%1 = ?").arg(f), {t});
+}
+
+Predicate trimmedEquals(const QString& field, const QString& value)
+{
+    return Predicate::raw(QStringLiteral("trim(\"%1\", ' ') = ?").arg(field), {text::trim(value)});
+}
+
+void handBack(PickKind kind, const QVariantMap& g)
+{
+    ExchangeVariables& x = exchange();
+    const auto t = [&g](const char* f) { return g.value(QString::fromLatin1(f)).toString(); };
+    const auto n = [&g](const char* f) { return Decimal::fromVariant(g.value(QString::fromLatin1(f))); };
+    x.setText(QStringLiteral("bh"), t("ypbh"));
+    x.setText(QStringLiteral("mc"), t("ypmc"));
+    x.setText(QStringLiteral("gg"), t("ypgg"));
+    x.setText(QStringLiteral("hl"), t("yphl"));
+    x.setText(QStringLiteral("dw"), t("ypdw"));
+    x.setText(QStringLiteral("lb"), t("yplb"));
+    x.setText(QStringLiteral("pzh"), t("pzwh"));
+    if (kind == PickKind::Receipt) {
+        x.setNumber(QStringLiteral("jj"), n("zjjj"));
+        x.setNumber(QStringLiteral("xj"), n("xsj"));
+        x.setText(QStringLiteral("ccs"), t("cs"));
+        x.setText(QStringLiteral("bm"), t("ypbm"));
+    } else {
+        x.setNumber(QStringLiteral("jj"), n("gjdj"));
+        x.setNumber(QStringLiteral("jg"), n("xsj"));
+        x.setNumber(QStringLiteral("bl"), n("dxbs"));
+        x.setText(QStringLiteral("py"), t("yppy"));
+        x.setText(QStringLiteral("qy"), t("cs"));
+    }
+}
+
+void handBackNothing(PickKind kind)
+{
+    if (kind != PickKind::Receipt)
+        return;
+    ExchangeVariables& x = exchange();
+    for (const char* name : {"bh", "mc", "gg", "dw", "lb", "hl", "bm", "ccs", "pzh"})
+        x.setText(QString::fromLatin1(name), QString());
+    x.setNumber(QStringLiteral("jj"), Decimal());
+    x.setNumber(QStringLiteral("xj"), Decimal());
+}
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+// ypdj 商品定价窗口: prices the goods and brings their stock in line with their
+// batches. Writes happen only in the pricing state; its save writes the goods
+// row and the batch row together or neither.
+#include "catalogue/GoodsRecord.h"
+#include <memory>
+
+class QTableView;
+class RowBuffer;
+
+namespace catalogue {
+
+class GridRows;
+
+class Ypdj : public GoodsRecord {
+    Q_OBJECT
+public:
+    explicit Ypdj(QWidget* parent = nullptr);
+    ~Ypdj() override;
+    GridRows* batches() const { return m_batches; }
+
+protected:
+    void setEditing(bool editing) override;
+    bool commitAll() override;
+    void removeMore(const QString& code) override;
+    void discardMore() override;
+    void shownChanged() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QString goodsText(const QString& field) const;
+    bool holdBatch(qint64 recno, const QString& field, const QVariant& value);
+    bool commitBatch();
+    void cellEntered(const QModelIndex& current, const QModelIndex& previous);
+    void stockFromBatches();
+    void search();
+    void resetSearch();
+    bool checked();
+
+    GridRows* m_batches = nullptr;
+    QTableView* m_grid = nullptr;
+    std::unique_ptr<RowBuffer> m_batch;
+    QList<class CodeCombo*> m_searchLists;
+};
+
+}

@@ -1,0 +1,322 @@
+#include "CatalogueTestSupport.h"
+#include "PickTestSupport.h"
+#include "support/Fixture.h"
+#include "support/TestRegistry.h"
+#include "support/Typing.h"
+#include "app/Lifecycle.h"
+#include "catalogue/GridRows.h"
+#include "catalogue/ypdj.h"
+#include "platform/ui/CodeCombo.h"
+#include "platform/ui/Messages.h"
+#include <QPushButton>
+#include <QTableView>
+
+using namespace cattest;
+using namespace picktest;
+
+namespace {
+const QString kCode = QStringLiteral("0000000000001");
+
+void fill(Database& db)
+{
+    goods(db, kCode, QStringLiteral("阿莫西林"), QStringLiteral("AMXL"),
+          {{QStringLiteral("ypsl"), 10}, {QStringLiteral("gjdj"), 3}, {QStringLiteral("xsj"), 4}, {QStringLiteral("kcje"), 30},
+           {QStringLiteral("ypk"), QStringLiteral("一库")}, {QStringLiteral("yplb"), QStringLiteral("西药")},
+           {QStringLiteral("ypxf"), QStringLiteral("抗生素")}, {QStringLiteral("zjjj"), 3}});
+    goods(db, QStringLiteral("0000000000002"), QStringLiteral("板蓝根"), QStringLiteral("BLG"),
+          {{QStringLiteral("ypk"), QStringLiteral("二库")}, {QStringLiteral("yplb"), QStringLiteral("中药")},
+           {QStringLiteral("ypxf"), QStringLiteral("清热")}});
+    batch(db, kCode, QStringLiteral("A1"), 3, QDate(2030, 1, 1), {{QStringLiteral("yppy"), QStringLiteral("OLD")}});
+    batch(db, kCode, QStringLiteral("A2"), 4.5, QDate(2031, 1, 1));
+    batch(db, QStringLiteral("0000000000002"), QStringLiteral("B1"), 2, QDate(2030, 6, 1));
+}
+
+struct Window {
+    catalogue::Ypdj w;
+    Window()
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    QLineEdit* box(const char* name) { return child<QLineEdit>(&w, name); }
+    QPushButton* button(const char* name) { return child<QPushButton>(&w, name); }
+    QTableView* grid() { return child<QTableView>(&w, "grdYphb"); }
+    void type(const char* name, const QString& s)
+    {
+        QLineEdit* b = box(name);
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        testsupport::typeText(b, s);
+    }
+    // Types into a batch cell through its editor and leaves the editor (the cell stays current).
+    void typeCell(int row, int column, const QString& s)
+    {
+        const QModelIndex idx = grid()->model()->index(row, column);
+        grid()->setCurrentIndex(idx);
+        grid()->edit(idx);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && editor->parent() == grid()->viewport());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        testsupport::typeText(editor, s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // Enter commits through a queued call
+    }
+    void goToCell(int row, int column) { grid()->setCurrentIndex(grid()->model()->index(row, column)); }
+};
+
+QVariant goodsField(Database& db, int recno, const char* f)
+{
+    return db.scalar(QStringLiteral("SELECT \"%1\" FROM ypb WHERE recno = ?").arg(QString::fromLatin1(f)), {recno});
+}
+QVariant batchField(Database& db, int recno, const char* f)
+{
+    return db.scalar(QStringLiteral("SELECT \"%1\" FROM yphb WHERE recno = ?").arg(QString::fromLatin1(f)), {recno});
+}
+}
+
+class YpdjTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Lifecycle::resetForTests(); }
+
+    void opensLocked()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        QCOMPARE(w.w.windowTitle(), QStringLiteral("商品定价窗口"));
+        QCOMPARE(w.button("Command3")->text(), QStringLiteral("定价"));
+        QCOMPARE(shownCodes(w.grid()).size(), 2);
+        QVERIFY(w.box("txtXsj")->isReadOnly());
+        QVERIFY(!w.button("Command2")->isEnabled());
+        w.button("Command3")->click();
+        QVERIFY(!w.box("txtXsj")->isReadOnly());
+        QVERIFY(!w.box("txtKcje")->isReadOnly());
+        QVERIFY(w.box("txtYpmc")->isReadOnly());
+        QVERIFY(w.box("txtCs")->isReadOnly());
+    }
+
+    void salePriceGivesTheStockValue()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.button("Command3")->click();
+        w.type("txtXsj", QStringLiteral("5"));
+        QCOMPARE(w.box("txtKcje")->text(), QStringLiteral("50.00"));
+    }
+
+    void batchesSetStockAndLatestPriceAndSaveWritesBoth()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        fx.db().exec(QStringLiteral("UPDATE yphb SET ypsl = 0 WHERE recno = 2"));
+        Window w;
+        w.button("Command3")->click();
+        w.typeCell(1, 3, QStringLiteral("4.5"));
+        w.goToCell(1, 4);
+        QCOMPARE(w.box("txtYpsl")->text(), QStringLiteral("7.50"));
+        QCOMPARE(w.box("txtKcje")->text(), QStringLiteral("30.00"));
+        w.typeCell(1, 2, QStringLiteral("2.8"));
+        QCOMPARE(w.box("txtZjjj")->text(), QStringLiteral("2.80"));
+        QCOMPARE(w.box("txtGjdj")->text(), QStringLiteral("3.00"));
+        QCOMPARE(w.box("txtXsj")->text(), QStringLiteral("4.00"));
+        RecordingMessages rec;
+        w.button("Command2")->click();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("更新成功")});
+        QCOMPARE(goodsField(fx.db(), 1, "ypsl").toDouble(), 7.5);
+        QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), 2.8);
+        QCOMPARE(batchField(fx.db(), 2, "ypsl").toDouble(), 4.5);
+        QCOMPARE(batchField(fx.db(), 2, "gjdj").toDouble(), 2.8);
+        QCOMPARE(w.button("Command3")->text(), QStringLiteral("定价"));
+        QVERIFY(w.button("Command12")->isEnabled());
+    }
+
+    void browsingChangesNothing()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.goToCell(0, 3);
+        w.goToCell(0, 1);
+        w.goToCell(0, 0);
+        QCOMPARE(w.box("txtYpsl")->text(), QStringLiteral("10.00"));
+        RecordingMessages rec;
+        w.button("Command6")->click();
+        QCOMPARE(goodsField(fx.db(), 1, "ypsl").toDouble(), 10.0);
+        QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("OLD"));
+        QCOMPARE(shownCodes(w.grid()), QStringList {QStringLiteral("0000000000002")});
+    }
+
+    void cellsTakeTheGoodsValuesWhilePricing()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.button("Command3")->click();
+        w.goToCell(0, 1);
+        QCOMPARE(cell(w.grid(), 0, 1), QStringLiteral("AMXL"));
+        RecordingMessages rec;
+        w.button("Command2")->click();
+        QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("AMXL"));
+    }
+
+    void leavingThePinyinBoxGoesToTheBatchPinyin()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.box("txtYppy")->setFocus();
+        w.box("txtXsj")->setFocus();
+        QCOMPARE(w.grid()->currentIndex().column(), 1);
+        QCOMPARE(w.grid()->currentIndex().row(), 0);
+        QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("OLD"));
+    }
+
+    void cancelBringsBackWhatWasStored()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.button("Command3")->click();
+        w.type("txtXsj", QStringLiteral("9"));
+        w.typeCell(0, 3, QStringLiteral("1"));
+        w.goToCell(0, 4);
+        w.button("Command3")->click();
+        QCOMPARE(w.box("txtXsj")->text(), QStringLiteral("4.00"));
+        QCOMPARE(w.box("txtKcje")->text(), QStringLiteral("30.00"));
+        QCOMPARE(w.box("txtYpsl")->text(), QStringLiteral("10.00"));
+        QCOMPARE(cell(w.grid(), 0, 3), QStringLiteral("3"));
+        QCOMPARE(batchField(fx.db(), 1, "ypsl").toDouble(), 3.0);
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("store") << "ypk" << "药品库不能为空！";
+        QTest::newRow("major") << "yplb" << "药品种类不能为空！";
+        QTest::newRow("minor") << "ypxf" << "药品细类不能为空！";
+        QTest::newRow("factor") << "dxbs" << "请录入大小倍数如一盒装十支。！";
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        if (field == QLatin1String("dxbs"))
+            fx.db().exec(QStringLiteral("UPDATE ypb SET ypdw = '盒', xdw = '片', dxbs = 0"));
+        else
+            fx.db().exec(QStringLiteral("UPDATE ypb SET \"%1\" = ''").arg(field));
+        Window w;
+        w.button("Command3")->click();
+        w.type("txtXsj", QStringLiteral("6"));
+        RecordingMessages rec;
+        w.button("Command2")->click();
+        QCOMPARE(rec.texts(), QStringList {message});
+        QCOMPARE(rec.shown[0].title, QStringLiteral("警告"));
+        QCOMPARE(rec.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(goodsField(fx.db(), 1, "xsj").toDouble(), 4.0);
+        QCOMPARE(w.button("Command3")->text(), QStringLiteral("取消"));
+    }
+
+    void saveWritesBothOrNeither_data()
+    {
+        QTest::addColumn<QString>("changedElsewhere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("goods row") << "ypb" << "更新失败";
+        QTest::newRow("batch row") << "yphb" << "批号信息更新失败";
+    }
+    void saveWritesBothOrNeither()
+    {
+        QFETCH(QString, changedElsewhere);
+        QFETCH(QString, message);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.button("Command3")->click();
+        w.type("txtXsj", QStringLiteral("6"));
+        w.typeCell(0, 6, QStringLiteral("备注"));
+        auto other = otherCopy(fx.dir());
+        if (changedElsewhere == QLatin1String("ypb"))
+            other->exec(QStringLiteral("UPDATE ypb SET xsj = 7 WHERE recno = 1"));
+        else
+            other->exec(QStringLiteral("UPDATE yphb SET bz = '别人' WHERE recno = 1"));
+        RecordingMessages rec;
+        w.button("Command2")->click();
+        QCOMPARE(rec.texts(), QStringList {message});
+        QCOMPARE(goodsField(fx.db(), 1, "xsj").toDouble(), changedElsewhere == QLatin1String("ypb") ? 7.0 : 4.0);
+        QCOMPARE(batchField(fx.db(), 1, "bz").toString(), changedElsewhere == QLatin1String("yphb") ? QStringLiteral("别人") : QString());
+        QCOMPARE(w.button("Command3")->text(), QStringLiteral("取消"));
+    }
+
+    void searchAndReset()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        fx.db().insert(QStringLiteral("xl"), {{QStringLiteral("ypxf"), QStringLiteral("清热")}});
+        Window w;
+        auto* minor = child<CodeCombo>(&w.w, "Combo9");
+        minor->setEditText(QStringLiteral("清"));
+        w.button("Command1")->click();
+        QVERIFY(!minor->isEnabled());
+        QCOMPARE(w.box("txtYpbh")->text(), kCode);
+        RecordingMessages rec;
+        w.button("Command5")->click();
+        QCOMPARE(w.box("txtYpbh")->text(), QStringLiteral("0000000000002"));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("记录已经在第一条")});
+        w.button("Command5")->click();
+        QCOMPARE(rec.texts().size(), 2);
+        w.button("Command8")->click();
+        QVERIFY(minor->isEnabled());
+        QCOMPARE(minor->currentText(), QString());
+        w.button("Command7")->click();
+        QCOMPARE(w.box("txtYpbh")->text(), kCode);
+    }
+
+    void emptySearchStillLocksTheLists()
+    {
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.button("Command1")->click();
+        QVERIFY(!child<CodeCombo>(&w.w, "Combo8")->isEnabled());
+        RecordingMessages rec;
+        w.button("Command4")->click();
+        QCOMPARE(w.box("txtYpbh")->text(), QStringLiteral("0000000000002"));
+    }
+
+    void deleteTakesTheBatchesToo_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::newRow("no stock") << 0.0;
+        QTest::newRow("stock") << 1.0;
+    }
+    void deleteTakesTheBatchesToo()
+    {
+        QFETCH(double, stock);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        fx.db().exec(QStringLiteral("UPDATE ypb SET ypsl = ? WHERE recno = 1"), {stock});
+        Window w;
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::Yes);
+        w.button("Command12")->click();
+        if (stock > 0) {
+            QCOMPARE(rec.shown[1].text, QStringLiteral("该药品仍有库存，不能删除！"));
+            QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM yphb")).toInt(), 3);
+            return;
+        }
+        QCOMPARE(rec.shown[1].text, QStringLiteral("该药品信息删除成功,退出后请切换到数据整理窗口对数据进行整理。"));
+        QCOMPARE(column(fx.db(), QStringLiteral("yphb"), QStringLiteral("ypph")), QStringList {QStringLiteral("B1")});
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ypb")).toInt(), 1);
+        QCOMPARE(w.grid()->model()->rowCount(), 0);
+    }
+};
+
+CLGL_TEST(YpdjTest)
+#include "YpdjTest.moc"
