@@ -10,6 +10,9 @@ EntryBox::EntryBox(const EntryColumn& column, QWidget* parent)
     , m_column(column)
 {
     setReadOnly(!column.editable);
+    // Tab goes from one box the user types into to the next.
+    if (!column.editable)
+        setFocusPolicy(Qt::ClickFocus);
     if (!column.shown) {
         setVisible(false);
         setEnabled(false);

@@ -42,6 +42,8 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("X9_6")), rows.row(9).control<QComboBox>(QStringLiteral("unit")));
         QVERIFY(rows.row(1).box(QStringLiteral("expiry"))->isHidden());
         QVERIFY(rows.row(1).box(QStringLiteral("name"))->isReadOnly());
+        QCOMPARE(rows.row(1).box(QStringLiteral("name"))->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(rows.row(1).box(QStringLiteral("code"))->focusPolicy(), Qt::StrongFocus);
 
         // Free rows: a blank code; a range serves a box that fills only part of the rows.
         rows.row(1).setText(QStringLiteral("code"), QStringLiteral("0001"));
