@@ -15,7 +15,6 @@
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptGoods.h"
 #include <QDateEdit>
-#include <algorithm>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -29,6 +28,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace receipts {
 
