@@ -15,6 +15,11 @@ std::optional<QVariantMap> first(const QList<QVariantMap>& rows)
 }
 }
 
+QString trimmedCodeMatch(const QString& field)
+{
+    return QStringLiteral("(%1 = ? OR (%1 >= ' ' AND %1 < '!' AND trim(%1, ' ') = ?))").arg(field);
+}
+
 const QList<QPair<QString, QString>>& goodsFill()
 {
     static const QList<QPair<QString, QString>> m {
@@ -29,10 +34,8 @@ const QList<QPair<QString, QString>>& goodsFill()
 std::optional<QVariantMap> goodsByCode(Database& db, const QString& code)
 {
     const QString c = text::trim(code);
-    // Codes with blanks in front sort between ' ' and '!': the look-up stays on the index.
-    return first(db.rows(QStringLiteral("SELECT ") + kFields
-                             + QStringLiteral(" FROM ypb WHERE ypbh = ? OR (ypbh >= ' ' AND ypbh < '!' AND trim(ypbh, ' ') = ?) "
-                                              "ORDER BY recno LIMIT 1"),
+    return first(db.rows(QStringLiteral("SELECT ") + kFields + QStringLiteral(" FROM ypb WHERE ")
+                             + trimmedCodeMatch(QStringLiteral("ypbh")) + QStringLiteral(" ORDER BY recno LIMIT 1"),
                          {c, c}));
 }
 

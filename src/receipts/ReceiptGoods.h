@@ -11,6 +11,10 @@ class Database;
 
 namespace receipts {
 
+// The condition "trimmed `field` equals the trimmed code", bound twice to that code.
+// Codes with blanks in front sort between ' ' and '!', so the look-up stays on the index.
+QString trimmedCodeMatch(const QString& field);
+
 // Row column ← goods field, for a row filled from the goods master.
 const QList<QPair<QString, QString>>& goodsFill();
 

@@ -3,6 +3,7 @@
 #include "platform/db/Predicate.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
+#include "receipts/ReceiptGoods.h"
 
 namespace receipts {
 
@@ -13,14 +14,10 @@ std::function<void(int)>& lineHook()
     return hook;
 }
 
-// A code with stray blanks before it can only sort between ' ' and '!', so the
-// exact look-up stays on the index.
-const QString kGoodsByCode = QStringLiteral(
-    "SELECT recno, ypsl, gjdj, yppy FROM ypb WHERE ypbh = ? OR (ypbh >= ' ' AND ypbh < '!' AND trim(ypbh, ' ') = ?) "
-    "ORDER BY recno LIMIT 1");
-const QString kBatchByCode = QStringLiteral(
-    "SELECT recno FROM yphb WHERE (ypbh = ? OR (ypbh >= ' ' AND ypbh < '!' AND trim(ypbh, ' ') = ?)) "
-    "AND trim(ypph, ' ') = ? ORDER BY recno LIMIT 1");
+const QString kGoodsByCode = QStringLiteral("SELECT recno, ypsl, gjdj, yppy FROM ypb WHERE ")
+    + trimmedCodeMatch(QStringLiteral("ypbh")) + QStringLiteral(" ORDER BY recno LIMIT 1");
+const QString kBatchByCode = QStringLiteral("SELECT recno FROM yphb WHERE ") + trimmedCodeMatch(QStringLiteral("ypbh"))
+    + QStringLiteral(" AND trim(ypph, ' ') = ? ORDER BY recno LIMIT 1");
 
 QString rowText(int row)
 {

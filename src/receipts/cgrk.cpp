@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace receipts {
 
@@ -118,6 +119,30 @@ void showMoney(QLineEdit* box, const Decimal& v)
     box->setText(v.toString(2));
 }
 
+// Row column ← exchange variable: what a confirmed pick and the new-goods window hand over.
+const QList<QPair<QString, QString>> kPickFill {
+    {QStringLiteral("code"), QStringLiteral("bh")},     {QStringLiteral("name"), QStringLiteral("mc")},
+    {QStringLiteral("spec"), QStringLiteral("gg")},     {QStringLiteral("unit"), QStringLiteral("dw")},
+    {QStringLiteral("content"), QStringLiteral("hl")},  {QStringLiteral("price"), QStringLiteral("jj")},
+    {QStringLiteral("sale"), QStringLiteral("xj")},     {QStringLiteral("alias"), QStringLiteral("bm")},
+    {QStringLiteral("maker"), QStringLiteral("ccs")},   {QStringLiteral("approval"), QStringLiteral("pzh")}};
+const QList<QPair<QString, QString>> kNewGoodsFill = kPickFill + QList<QPair<QString, QString>> {
+    {QStringLiteral("batch"), QStringLiteral("ph")}, {QStringLiteral("expiry"), QStringLiteral("sj")}};
+
+QVariantMap exchangeValues()
+{
+    const ExchangeVariables& x = exchange();
+    QVariantMap values;
+    for (const auto& [key, name] : kNewGoodsFill) {
+        switch (ExchangeVariables::kindOf(name)) {
+        case ExchangeVariables::Kind::Text: values.insert(name, x.text(name)); break;
+        case ExchangeVariables::Kind::Number: values.insert(name, x.number(name).toString()); break;
+        case ExchangeVariables::Kind::Date: values.insert(name, x.date(name)); break;
+        }
+    }
+    return values;
+}
+
 const QStringList kFilteredTables {QStringLiteral("jhzb"), QStringLiteral("yprk"), QStringLiteral("ypb"), QStringLiteral("yphb")};
 }
 
@@ -178,25 +203,22 @@ void Cgrk::build()
     auto* header = new QGridLayout;
     header->setHorizontalSpacing(6);
     header->setVerticalSpacing(6);
-    int c = 0;
-    for (const auto& [caption, w] : QList<QPair<QString, QWidget*>> {{QStringLiteral("入库单号"), m_numberBox},
-                                                                       {QStringLiteral("入库日"), m_date},
-                                                                       {QStringLiteral("入何库"), m_store},
-                                                                       {QStringLiteral("加成率"), m_markup},
-                                                                       {QStringLiteral("商品种类"), m_categoryList}}) {
-        header->addWidget(label(caption), 0, c++, Qt::AlignRight);
-        header->addWidget(w, 0, c++);
-    }
-    header->addWidget(m_category, 0, c++);
-    c = 0;
-    for (const auto& [caption, w] : QList<QPair<QString, QWidget*>> {{QStringLiteral("采购员"), m_buyer},
-                                                                       {QStringLiteral("保管员"), m_keeper},
-                                                                       {QStringLiteral("供商号"), m_supplier},
-                                                                       {QStringLiteral("供应商"), m_supplierName},
-                                                                       {QStringLiteral("付款额"), m_payment}}) {
-        header->addWidget(label(caption), 1, c++, Qt::AlignRight);
-        header->addWidget(w, 1, c++);
-    }
+    using Labelled = QList<QPair<QString, QWidget*>>;
+    const auto headerLine = [&](int line, const Labelled& boxes) {
+        int c = 0;
+        for (const auto& [caption, w] : boxes) {
+            header->addWidget(label(caption), line, c++, Qt::AlignRight);
+            header->addWidget(w, line, c++);
+        }
+        return c;
+    };
+    const int afterCategory = headerLine(0, {{QStringLiteral("入库单号"), m_numberBox}, {QStringLiteral("入库日"), m_date},
+                                             {QStringLiteral("入何库"), m_store},     {QStringLiteral("加成率"), m_markup},
+                                             {QStringLiteral("商品种类"), m_categoryList}});
+    header->addWidget(m_category, 0, afterCategory);
+    headerLine(1, {{QStringLiteral("采购员"), m_buyer},        {QStringLiteral("保管员"), m_keeper},
+                   {QStringLiteral("供商号"), m_supplier},     {QStringLiteral("供应商"), m_supplierName},
+                   {QStringLiteral("付款额"), m_payment}});
     header->setColumnStretch(11, 1);
 
     // Entry rows under their headings; hidden columns have no place in the grid.
@@ -206,7 +228,7 @@ void Cgrk::build()
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
                                             {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
                                             {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
-                                            {QStringLiteral("amount"), 108}, {QStringLiteral("alias"), 132},
+                                            {QStringLiteral("amount"), 104}, {QStringLiteral("alias"), 128},
                                             {QStringLiteral("maker"), 130}};
     const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
                                 QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
@@ -232,7 +254,7 @@ void Cgrk::build()
         }
         EntryButton* pick = r->button(QStringLiteral("pick"));
         pick->setText(QStringLiteral("选商品"));
-        pick->setFixedSize(54, 21);
+        pick->setFixedSize(62, 21);
         grid->addWidget(pick, r->number(), int(shown.size()));
         EntryButton* del = r->button(QStringLiteral("delete"));
         del->setIcon(deleteIcon);
@@ -506,25 +528,16 @@ void Cgrk::pick(EntryRow& row)
 {
     if (row.number() > 1 && m_rows->row(row.number() - 1).isFree()) {
         hint(kRowAboveEmpty);
+        row.box(QStringLiteral("quantity"))->setFocus();
         return;
     }
     // Only a choice confirmed in the pick-list leaves a code here.
     exchange().setText(QStringLiteral("bh"), QString());
     WindowRegistry::instance().open(QStringLiteral("xy"), this);
     m_goods->refresh();
-    ExchangeVariables& x = exchange();
-    if (!text::trim(x.text(QStringLiteral("bh"))).isEmpty() && acceptCategory(row, x.text(QStringLiteral("lb")))) {
-        row.setText(QStringLiteral("code"), x.text(QStringLiteral("bh")));
-        row.setText(QStringLiteral("name"), x.text(QStringLiteral("mc")));
-        row.setText(QStringLiteral("spec"), x.text(QStringLiteral("gg")));
-        row.setText(QStringLiteral("unit"), x.text(QStringLiteral("dw")));
-        row.setText(QStringLiteral("content"), x.text(QStringLiteral("hl")));
-        row.setNumber(QStringLiteral("price"), x.number(QStringLiteral("jj")));
-        row.setNumber(QStringLiteral("sale"), x.number(QStringLiteral("xj")));
-        row.setText(QStringLiteral("alias"), x.text(QStringLiteral("bm")));
-        row.setText(QStringLiteral("maker"), x.text(QStringLiteral("ccs")));
-        row.setText(QStringLiteral("approval"), x.text(QStringLiteral("pzh")));
-    }
+    const ExchangeVariables& x = exchange();
+    if (!text::trim(x.text(QStringLiteral("bh"))).isEmpty() && acceptCategory(row, x.text(QStringLiteral("lb"))))
+        EntryRows::fill(row, exchangeValues(), kPickFill);
     row.box(QStringLiteral("quantity"))->setFocus();
 }
 
@@ -630,23 +643,13 @@ void Cgrk::openNewGoods()
 void Cgrk::newGoodsAfterClick()
 {
     EntryRow* row = m_rows->firstFree();
-    ExchangeVariables& x = exchange();
-    // Given up in the new-goods window: nothing to copy.
-    if (!row || text::trim(x.text(QStringLiteral("bh"))).isEmpty())
+    if (!row)
         return;
-    row->setText(QStringLiteral("code"), x.text(QStringLiteral("bh")));
-    row->setText(QStringLiteral("name"), x.text(QStringLiteral("mc")));
-    row->setText(QStringLiteral("content"), x.text(QStringLiteral("hl")));
-    row->setText(QStringLiteral("spec"), x.text(QStringLiteral("gg")));
-    row->setText(QStringLiteral("unit"), x.text(QStringLiteral("dw")));
-    row->setNumber(QStringLiteral("price"), x.number(QStringLiteral("jj")));
-    row->setText(QStringLiteral("batch"), x.text(QStringLiteral("ph")));
-    row->setDate(QStringLiteral("expiry"), x.date(QStringLiteral("sj")));
-    row->setNumber(QStringLiteral("sale"), x.number(QStringLiteral("xj")));
-    row->setText(QStringLiteral("alias"), x.text(QStringLiteral("bm")));
-    row->setText(QStringLiteral("maker"), x.text(QStringLiteral("ccs")));
-    row->setText(QStringLiteral("approval"), x.text(QStringLiteral("pzh")));
-    m_rowMarker->setValue(row->number());
+    // Given up in the new-goods window: nothing to copy, the row stays as it is.
+    if (!text::trim(exchange().text(QStringLiteral("bh"))).isEmpty()) {
+        EntryRows::fill(*row, exchangeValues(), kNewGoodsFill);
+        m_rowMarker->setValue(row->number());
+    }
     row->box(QStringLiteral("quantity"))->setFocus();
 }
 
@@ -679,12 +682,45 @@ void Cgrk::save()
         m_supplier->setFocus();
         return;
     }
+    // A completion refused for want of its supplier is taken up again from an empty screen.
+    if (!(m_completionRefused && screenEmpty()) && !postScreen())
+        return;
+    if (Messages::show(QString::fromUtf8(kComplete), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 1)
+        != MsgAnswer::Yes)
+        return;
+    ReceiptCompletion c;
+    c.date = m_date->date();
+    c.store = m_store->currentText();
+    c.buyer = m_buyer->currentText();
+    c.keeper = m_keeper->currentText();
+    c.clerk = appState().g_uid;
+    c.supplierCode = m_supplier->currentText();
+    c.supplierName = m_supplierName->text();
+    c.payment = payment;
+    c.pages = m_pages->value();
+    const auto result = m_posting.complete(m_number->number(), c);
+    m_completionRefused = std::holds_alternative<Refusal>(result);
+    if (const auto* refused = std::get_if<Refusal>(&result))
+        return Messages::hint(refused->message);
+    Messages::hint(QStringLiteral("本次进货录入成功!"));
+    m_save->setEnabled(false);
+    m_print->setEnabled(true);
+    clearFilters();
+}
+
+// Checks the rows, posts them and clears the screen; false when refused.
+bool Cgrk::postScreen()
+{
     EntryRow& first = m_rows->row(1);
-    if (first.isFree() || (first.number(QStringLiteral("quantity")).isZero() && m_docSum.isZero()))
-        return warn(QStringLiteral("你还没录入商品或数量，不能进行入库操作！"));
+    if (first.isFree() || (first.number(QStringLiteral("quantity")).isZero() && m_docSum.isZero())) {
+        warn(QStringLiteral("你还没录入商品或数量，不能进行入库操作！"));
+        return false;
+    }
     for (EntryRow* r : m_rows->all()) {
-        if (!r->isFree() && r->number(QStringLiteral("quantity")).isZero())
-            return warn(QStringLiteral("你还没录入+") + text::trim(r->text(QStringLiteral("name"))) + QStringLiteral("+数量！"));
+        if (!r->isFree() && r->number(QStringLiteral("quantity")).isZero()) {
+            warn(QStringLiteral("你还没录入+") + text::trim(r->text(QStringLiteral("name"))) + QStringLiteral("+数量！"));
+            return false;
+        }
     }
 
     QList<ReceiptLine> lines;
@@ -717,7 +753,7 @@ void Cgrk::save()
         } else {
             Messages::hint(refused->message);
         }
-        return;
+        return false;
     }
     if (m_number->number() != before) {
         m_numberBox->setText(m_number->number());
@@ -728,27 +764,13 @@ void Cgrk::save()
     recompute();
     m_goods->refresh();
     update();
+    return true;
+}
 
-    if (Messages::show(QString::fromUtf8(kComplete), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 1)
-        != MsgAnswer::Yes)
-        return;
-    ReceiptCompletion c;
-    c.date = m_date->date();
-    c.store = m_store->currentText();
-    c.buyer = m_buyer->currentText();
-    c.keeper = m_keeper->currentText();
-    c.clerk = appState().g_uid;
-    c.supplierCode = m_supplier->currentText();
-    c.supplierName = m_supplierName->text();
-    c.payment = payment;
-    c.pages = m_pages->value();
-    const auto result = m_posting.complete(m_number->number(), c);
-    if (const auto* refused = std::get_if<Refusal>(&result))
-        return Messages::hint(refused->message);
-    Messages::hint(QStringLiteral("本次进货录入成功!"));
-    m_save->setEnabled(false);
-    m_print->setEnabled(true);
-    clearFilters();
+bool Cgrk::screenEmpty() const
+{
+    const QList<EntryRow*> rows = m_rows->all();
+    return std::all_of(rows.begin(), rows.end(), [](const EntryRow* r) { return r->isFree(); });
 }
 
 void Cgrk::print()

@@ -67,6 +67,8 @@ private:
     void newGoodsAfterClick();
 
     void save();
+    bool postScreen();
+    bool screenEmpty() const;
     void print();
     bool previewReceipt(const QString& number);
     void clearFilters();
@@ -75,6 +77,7 @@ private:
     std::optional<data::DocumentNumber> m_number;
     std::unique_ptr<EntryRows> m_rows;
     int m_pinyinLength = 0;
+    bool m_completionRefused = false;
 
     QLineEdit* m_numberBox = nullptr;   // Text2
     QDateEdit* m_date = nullptr;        // Text1

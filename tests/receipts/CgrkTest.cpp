@@ -416,6 +416,32 @@ private Q_SLOTS:
         QCOMPARE(count(fx.db(), "jhzb"), 0);
         QCOMPARE(count(fx.db(), "供商往来"), 0);
         QVERIFY(!w.command(2)->isEnabled());
+        // Another supplier, and the receipt is completed from the empty screen.
+        choose(&w.w, "Combo21", QStringLiteral("000002"));
+        rec.clear();
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), (QStringList {kComplete, kDone}));
+        QCOMPARE(count(fx.db(), "yprk"), 1);
+        QCOMPARE(money(fx.db(), QStringLiteral("SELECT jhje FROM jhzb")), QStringLiteral("2"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT gys FROM jhzb")).toString(), QStringLiteral("乙供商"));
+        QCOMPARE(money(fx.db(), QStringLiteral("SELECT 应付余额 FROM gys WHERE 供商编号 = '000002'")), QStringLiteral("9"));
+        QVERIFY(w.command(2)->isEnabled());
+    }
+
+    void emptyScreenStillRefusedBeforeAnyCompletion()
+    {
+        ProgramFolderFixture fx;
+        catalogue(fx.db());
+        Window w;
+        w.header();
+        w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::No);
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        rec.clear();
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("你还没录入商品或数量，不能进行入库操作！")});
+        QCOMPARE(count(fx.db(), "jhzb"), 0);
     }
 
     void pickButtons()
@@ -430,6 +456,7 @@ private Q_SLOTS:
         QTest::mouseClick(w.row(2).button(QStringLiteral("pick")), Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!")});
         QCOMPARE(standIns.xyOpened, 0);
+        QCOMPARE(w.w.focusWidget(), w.box(2, "quantity"));
         // A declined pick leaves the row as it was.
         w.line(1, code(1), QStringLiteral("2"), QStringLiteral("3"));
         rec.clear();
@@ -578,6 +605,7 @@ private Q_SLOTS:
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         QVERIFY(w.row(3).isFree());
         QCOMPARE(w.row(3).date(QStringLiteral("expiry")), QDate(2028, 3, 4));
+        QCOMPARE(w.w.focusWidget(), w.box(3, "quantity"));
         QCOMPARE(standIns.xypOpened, 2);
     }
 

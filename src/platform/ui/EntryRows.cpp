@@ -3,12 +3,16 @@
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <algorithm>
 
 EntryBox::EntryBox(const EntryColumn& column, QWidget* parent)
     : QLineEdit(parent)
     , m_column(column)
 {
     setReadOnly(!column.editable);
+    // Tab goes from one box the user types into to the next.
+    if (!column.editable)
+        setFocusPolicy(Qt::ClickFocus);
     if (!column.shown) {
         setVisible(false);
         setEnabled(false);
@@ -125,7 +129,9 @@ bool EntryRow::isFree() const
 
 EntryRows::EntryRows(QWidget* parent, const QList<EntryColumn>& columns, const QStringList& buttonKeys, int count,
                      const NameOf& nameOf, const QString& codeKey)
-    : m_columns(columns)
+    : m_parent(parent)
+    , m_nameOf(nameOf)
+    , m_columns(columns)
 {
     for (int n = 1; n <= count; ++n) {
         auto row = std::make_unique<EntryRow>();
@@ -155,11 +161,21 @@ QList<EntryRow*> EntryRows::all() const
     return out;
 }
 
-EntryRow* EntryRows::firstFree() const
+void EntryRows::addControls(const QString& key, const std::function<QWidget*(QWidget*)>& make)
 {
     for (const auto& r : m_rows) {
-        if (r->isFree())
-            return r.get();
+        QWidget* w = make(m_parent);
+        w->setObjectName(m_nameOf(r->m_number, key));
+        r->m_controls.insert(key, w);
+    }
+}
+
+EntryRow* EntryRows::firstFree(int from, int to) const
+{
+    const int last = to > 0 ? std::min(to, count()) : count();
+    for (int n = std::max(from, 1); n <= last; ++n) {
+        if (row(n).isFree())
+            return &row(n);
     }
     return nullptr;
 }

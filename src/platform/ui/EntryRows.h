@@ -6,6 +6,7 @@
 //
 //   EntryRows rows(window, columns, {"pick", "delete"}, 15, nameOf);
 //   for (EntryRow* r : rows.all()) window->on(r->box("code"), &EntryBox::left, [=] { lookup(*r); });
+//   rows.addControls("unit", [](QWidget* p) { return new QComboBox(p); });
 //   rows.firstFree(); rows.clear(*r); rows.fill(*r, goods, mapping); rows.total("amount");
 #include "platform/text/Decimal.h"
 #include <QDate>
@@ -77,6 +78,12 @@ public:
     EntryBox* box(const QString& key) const { return m_boxes.value(key); }
     EntryButton* button(const QString& key) const { return m_buttons.value(key); }
     QList<EntryBox*> boxes() const { return m_order; }
+    // The row's other controls (a unit drop-down ...), added by EntryRows::addControls().
+    template <class T = QWidget>
+    T* control(const QString& key) const
+    {
+        return qobject_cast<T*>(m_controls.value(key));
+    }
 
     QString text(const QString& key) const;
     void setText(const QString& key, const QString& value);
@@ -96,6 +103,7 @@ private:
     QHash<QString, EntryBox*> m_boxes;
     QList<EntryBox*> m_order;
     QHash<QString, EntryButton*> m_buttons;
+    QHash<QString, QWidget*> m_controls;
 };
 
 class EntryRows {
@@ -110,8 +118,12 @@ public:
     QList<EntryRow*> all() const;
     const QList<EntryColumn>& columns() const { return m_columns; }
 
+    // One more control per row, made by `make` and named by nameOf.
+    void addControls(const QString& key, const std::function<QWidget*(QWidget* parent)>& make);
+
     // The first row, in order, whose code box is blank; nullptr when all hold goods.
-    EntryRow* firstFree() const;
+    // `from` and `to` narrow the search to a range of rows (a box that serves rows 8 to 15).
+    EntryRow* firstFree(int from = 1, int to = 0) const;
     // Every box to its empty value (texts empty, numbers 0, dates empty), except the
     // columns kept on clear; `values` gives other values (an expiry of today ...).
     void clear(EntryRow& row, const QVariantMap& values = {}) const;
@@ -121,6 +133,8 @@ public:
     Decimal total(const QString& key) const;
 
 private:
+    QWidget* m_parent;
+    NameOf m_nameOf;
     QList<EntryColumn> m_columns;
     std::vector<std::unique_ptr<EntryRow>> m_rows;
 };
