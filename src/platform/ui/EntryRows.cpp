@@ -1,4 +1,5 @@
 #include "platform/ui/EntryRows.h"
+#include <QKeyEvent>
 #include "platform/text/Text.h"
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
@@ -52,6 +53,16 @@ bool leaves(const QFocusEvent* e)
 {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
+}
+
+void EntryBox::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void EntryBox::focusOutEvent(QFocusEvent* e)

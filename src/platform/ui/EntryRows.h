@@ -54,6 +54,8 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Enter goes on to the next box, as Tab does: a scanner ends its code with Enter.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     EntryColumn m_column;

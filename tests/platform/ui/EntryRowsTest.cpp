@@ -74,6 +74,24 @@ private Q_SLOTS:
         QCOMPARE(rows.row(8).date(QStringLiteral("expiry")), QDate(2026, 3, 6));
         QCOMPARE(rows.row(8).date(QStringLiteral("produced")), QDate(2026, 3, 5));
     }
+
+    // A scanner types the code and ends it with Enter: the box is left, so its look-up runs.
+    void enterLeavesTheBoxLikeTab()
+    {
+        QWidget w;
+        EntryRows rows(&w, columns(), {QStringLiteral("delete")}, 2, nameOf);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        EntryBox* code = rows.row(1).box(QStringLiteral("code"));
+        int leaves = 0;
+        QObject::connect(code, &EntryBox::left, [&] { ++leaves; });
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("0000000000001"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(leaves, 1);
+        QVERIFY(!code->hasFocus());
+        QCOMPARE(code->text(), QStringLiteral("0000000000001"));
+    }
 };
 
 CLGL_TEST(EntryRowsTest)
