@@ -130,7 +130,11 @@ Ypdj::Ypdj(QWidget* parent)
     runUnguarded([this] { shownChanged(); });
 }
 
-Ypdj::~Ypdj() = default;
+Ypdj::~Ypdj()
+{
+    // The boxes and the grid go after this; their focus changes are not ours to hear.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QString Ypdj::goodsText(const QString& field) const
 {
