@@ -22,8 +22,9 @@ Predicate cutPrefix(const QString& field, int n, const QString& text)
             QStringLiteral("(%1) OR (\"%2\" >= ' ' AND \"%2\" < '!' AND substr(%3, 1, length(?)) = ?)").arg(plain.sql(), field, f), binds);
     }
     // A shorter text matches a whole value, or one whose next character is a
-    // two-byte one that the cut at n bytes leaves out.
-    if (w == n - 1)
+    // two-byte one that the cut at n bytes leaves out. An emptied box matches
+    // only empty values: half a character is not nothing.
+    if (w == n - 1 && w > 0)
         return Predicate::raw(
             QStringLiteral("(%1 = ? OR (substr(%1, 1, length(?)) = ? AND unicode(substr(%1, length(?) + 1, 1)) >= 128))").arg(f),
             {t, t, t, t});

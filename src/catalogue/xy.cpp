@@ -60,7 +60,7 @@ Xy::Xy(PickKind kind, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->verticalHeader()->hide();
-    const int widths[] = {110, 60, 60, 60, 130, 90, 70, 45, 60, 60, 130};
+    const int widths[] = {110, 60, 60, 60, 130, 80, 70, 45, 90, 90, 130};
     for (int i = 0; i < 11; ++i)
         m_grid->setColumnWidth(i, widths[i]);
 

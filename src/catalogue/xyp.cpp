@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace catalogue {
@@ -158,11 +159,8 @@ Xyp::Xyp(bool plain, QWidget* parent)
         on(box(12), &QLineEdit::textEdited, [this] { salePrice(); });
         on(box(15), &QLineEdit::textEdited, [this] { salePrice(); });
     }
-    box(1)->installEventFilter(this);
-    if (m_plain) {
-        for (int n : {2, 5, 14, 9})
-            box(n)->installEventFilter(this);
-    }
+    for (const BoxSpec& s : kShown)
+        box(s.n)->installEventFilter(this);
 
     load([this] {
         if (!m_use.acquire())
@@ -201,6 +199,15 @@ bool Xyp::eventFilter(QObject* watched, QEvent* e)
 {
     // A box that keeps the focus after its test sends a leave to the box the
     // focus was going to; that one is not being left by the user.
+    // Typing over a box replaces its value, also after a click into it; the sale
+    // price is kept so that a computed price can be touched up.
+    if (e->type() == QEvent::FocusIn && watched != box(20)) {
+        if (auto* b = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, b, [b] {
+                if (b->hasFocus())
+                    b->selectAll();
+            });
+    }
     if (e->type() == QEvent::FocusOut && isVisible() && !m_returning) {
         if (watched == box(1))
             runUnguarded([this] { codeLeft(); });

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RecordBinder.h"
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -77,6 +78,14 @@ Ypdj::Ypdj(QWidget* parent)
         m_grid->setColumnWidth(i, widths[i]);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& c, const QModelIndex& p) { runUnguarded([&] { cellEntered(c, p); }); });
+    // A quantity cell is left also when the focus leaves the grid from it (to 保存,
+    // a box), not only when another cell becomes current. The editor has handed
+    // its value over by the time the focus change is told.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inGrid = [this](const QWidget* w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
+        if (editing() && inGrid(old) && !inGrid(now) && m_grid->currentIndex().column() == ColQuantity)
+            runUnguarded([this] { stockFromBatches(); });
+    });
 
     auto* searchRow = new QHBoxLayout;
     const auto list = [&](const char* name, const char* caption, const CodeTable& t) {
@@ -121,7 +130,11 @@ Ypdj::Ypdj(QWidget* parent)
     runUnguarded([this] { shownChanged(); });
 }
 
-Ypdj::~Ypdj() = default;
+Ypdj::~Ypdj()
+{
+    // The boxes and the grid go after this; their focus changes are not ours to hear.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QString Ypdj::goodsText(const QString& field) const
 {

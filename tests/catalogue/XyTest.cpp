@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("past twelve bytes") << QStringList {"Text4=阿莫西林", "1", "Text4=阿莫西林阿莫西", ""} << QStringList();
         QTest::newRow("class after name") << QStringList {"Text4=阿莫", "1", "Combo3=西药", "1,2"} << QStringList();
         QTest::newRow("name after class") << QStringList {"Combo1=抗生素", "1,3", "Text4=阿", "1,2"} << QStringList();
+        QTest::newRow("name emptied after one byte") << QStringList {"Text4=A", "", "Text4=", "", "redraw", ""} << QStringList();
         QTest::newRow("percent is a character") << QStringList {"Text4=%", ""} << QStringList();
     }
     void filterFollowsTheBox()

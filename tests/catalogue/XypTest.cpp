@@ -239,6 +239,24 @@ private Q_SLOTS:
         QCOMPARE(w.box(20)->text(), QStringLiteral("12.66"));
     }
 
+    void enteringABoxSelectsItButNotTheSalePrice()
+    {
+        ProgramFolderFixture fx;
+        lastItem(fx.db());
+        Window w(false);
+        QVERIFY(!w.box(2)->text().isEmpty());
+        w.box(2)->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(w.box(2)->selectedText(), w.box(2)->text());
+        w.box(20)->setText(QStringLiteral("12"));
+        w.box(20)->setFocus();
+        QApplication::processEvents();
+        QVERIFY(!w.box(20)->hasSelectedText());
+        w.box(12)->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(w.box(12)->selectedText(), QStringLiteral("0"));
+    }
+
     void nameRefillsThePinyinOnlyInXyp()
     {
         ProgramFolderFixture fx;

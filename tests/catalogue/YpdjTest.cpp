@@ -135,6 +135,42 @@ private Q_SLOTS:
         QVERIFY(w.button("Command12")->isEnabled());
     }
 
+    void leavingTheGridFromAQuantitySetsTheStock_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("editor open") << false;
+        QTest::newRow("after Enter") << true;
+    }
+    void leavingTheGridFromAQuantitySetsTheStock()
+    {
+        QFETCH(bool, enter);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        fx.db().exec(QStringLiteral("UPDATE yphb SET ypsl = 0 WHERE recno = 2"));
+        Window w;
+        w.button("Command3")->click();
+        const QModelIndex idx = w.grid()->model()->index(1, 3);
+        w.grid()->setCurrentIndex(idx);
+        w.grid()->edit(idx);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        testsupport::typeText(editor, QStringLiteral("4.5"));
+        if (enter) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        w.box("txtXsj")->setFocus();
+        QCOMPARE(w.box("txtYpsl")->text(), QStringLiteral("7.50"));
+        QCOMPARE(w.box("txtKcje")->text(), QStringLiteral("30.00"));
+        RecordingMessages rec;
+        w.button("Command2")->click();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("更新成功")});
+        QCOMPARE(goodsField(fx.db(), 1, "ypsl").toDouble(), 7.5);
+        QCOMPARE(batchField(fx.db(), 2, "ypsl").toDouble(), 4.5);
+    }
+
     void browsingChangesNothing()
     {
         ProgramFolderFixture fx;
