@@ -102,7 +102,9 @@ private Q_SLOTS:
         QVERIFY(!detail.contains(testsupport::receiptLine(4).code));
         // Line 1: 2 × 1.35 = 2.70; line 2: 3 × 1.45 = 4.35; line 3: 4 × 1.55 = 6.20.
         QVERIFY(detail.contains(QStringLiteral("2.70")));
-        QVERIFY(detail.contains(QStringLiteral("1.3500")));
+        // Prices print with the two places they are entered with.
+        QVERIFY(detail.contains(QStringLiteral("1.35")));
+        QVERIFY(!detail.contains(QStringLiteral("1.3500")));
         QVERIFY(detail.contains(QStringLiteral("28.05.31")));
         QVERIFY(detail.contains(QStringLiteral("澄岭制药厂")));
         const QStringList summary = p.texts(BandType::Summary);
