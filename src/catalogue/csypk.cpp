@@ -2,6 +2,7 @@
 #include "catalogue/Boxes.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsCodes.h"
+#include "catalogue/GoodsForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
@@ -23,12 +24,8 @@ namespace catalogue {
 namespace {
 const char* kCaption = "初始商品库(有强调需要批号和有效期管理用户可要求增加提示)";
 
-struct BoxSpec {
-    int n;
-    const char* caption;
-};
 // Captions in the order the form shows them, three to a line.
-const BoxSpec kShown[] = {
+const QList<form::Box> kShown = {
     {1, "商品编号"}, {2, "商品名称"}, {3, "助记代码"},
     {4, "商品别名"}, {23, "商品库别"}, {5, "商品大类"},
     {22, "商品小类"}, {6, "生产厂商"}, {7, "商品规格"},
@@ -69,11 +66,7 @@ Csypk::Csypk(QWidget* parent)
         latinOnly(box(n));
 
     const auto combo = [this](const char* name, const CodeTable& t, int fills) {
-        auto* c = named<CodeCombo>(this, name);
-        c->bind(Database::shared(), QString::fromLatin1(t.table), {QString::fromLatin1(t.field)});
-        c->setTarget(box(fills));
-        c->setQuickAdd([t](const QString& typed) { return codeRow(t, typed); });
-        c->setRunner([this](const std::function<void()>& f) { runUnguarded(f); });
+        CodeCombo* c = form::codeCombo(this, name, t, box(fills));
         m_combos << c;
         return c;
     };
@@ -84,10 +77,7 @@ Csypk::Csypk(QWidget* parent)
     beside.insert(20, combo("Combo5", kUnits, 20));
     beside.insert(22, combo("Combo6", kMinors, 22));
     beside.insert(23, combo("Combo7", kStores, 23));
-    auto* markups = named<CodeCombo>(this, "Combo4");
-    markups->bind(Database::shared(), QStringLiteral("jcl"), {QStringLiteral("jcl"), QStringLiteral("ypzl")}, {70, 60});
-    markups->setQuickAdd([this](const QString& typed) { return markupRow(box(5)->text(), typed); }, markupRefusal);
-    markups->setRunner([this](const std::function<void()>& f) { runUnguarded(f); });
+    CodeCombo* markups = form::markupCombo(this, box(5));
     maskNumber(markups->lineEdit(), 1, 3);
     markups->lineEdit()->setAlignment(Qt::AlignLeft);
     m_combos << markups;
@@ -97,29 +87,8 @@ Csypk::Csypk(QWidget* parent)
         salePrice();
     });
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    int i = 0;
-    for (const BoxSpec& s : kShown) {
-        const int row = i / 3, col = (i % 3) * 3;
-        auto* label = new QLabel(QString::fromUtf8(s.caption), this);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, col);
-        if (CodeCombo* c = beside.value(s.n)) {
-            auto* pair = new QHBoxLayout;
-            pair->setSpacing(2);
-            pair->addWidget(box(s.n), 3);
-            c->setMinimumWidth(90);
-            pair->addWidget(c, 2);
-            grid->addLayout(pair, row, col + 1);
-        } else {
-            grid->addWidget(box(s.n), row, col + 1);
-        }
-        box(s.n)->setMinimumWidth(s.n == 1 || s.n == 2 || s.n == 6 ? 150 : 110);
-        grid->setColumnMinimumWidth(col + 2, 14);
-        ++i;
-    }
+    QGridLayout* grid = form::grid(this, kShown, [this](int n) { return box(n); }, beside,
+                                   {.boxWidth = 110, .wideBoxWidth = 150, .wide = {1, 2, 6}, .gap = 14, .comboWidth = 90});
 
     auto* note1 = new QLabel(QStringLiteral("这里的期初数量单位是大包装单位，购进单价指大单位的单位购进价。"), this);
     auto* note2 = new QLabel(QStringLiteral("登录后编号自动加“1”。不重新登录点添加编号为原来的。"), this);

@@ -3,6 +3,7 @@
 #include "catalogue/Boxes.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsCodes.h"
+#include "catalogue/GoodsForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
-#include "shell/Pinyin.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,12 +23,8 @@
 namespace catalogue {
 
 namespace {
-struct BoxSpec {
-    int n;
-    const char* caption;
-};
 // The form, three boxes to a line.
-const BoxSpec kShown[] = {
+const QList<form::Box> kShown = {
     {1, "商品编号"}, {2, "商品名称"}, {3, "助记代码"},
     {4, "商品大类"}, {17, "商品小类"}, {19, "商品库别"},
     {5, "商品规格"}, {14, "商品含量"}, {18, "商品别名"},
@@ -72,11 +68,7 @@ Xyp::Xyp(bool plain, QWidget* parent)
 
     QHash<int, CodeCombo*> beside;
     const auto combo = [&](const char* name, const CodeTable& t, int fills, bool onEdit) {
-        auto* c = named<CodeCombo>(this, name);
-        c->bind(Database::shared(), QString::fromLatin1(t.table), {QString::fromLatin1(t.field)});
-        c->setTarget(box(fills));
-        c->setQuickAdd([t](const QString& typed) { return codeRow(t, typed); });
-        c->setRunner([this](const std::function<void()>& f) { runUnguarded(f); });
+        CodeCombo* c = form::codeCombo(this, name, t, box(fills));
         c->setMinimumWidth(80);
         if (onEdit)
             on(c->lineEdit(), &QLineEdit::textEdited, [this, fills](const QString& typed) { box(fills)->setText(typed); });
@@ -89,10 +81,7 @@ Xyp::Xyp(bool plain, QWidget* parent)
     combo("Combo8", kMakers, 9, true);
     combo("Combo6", kPlaces, 7, true);
     combo("Combo5", kStores, 19, false);
-    auto* markups = named<CodeCombo>(this, "Combo4");
-    markups->bind(Database::shared(), QStringLiteral("jcl"), {QStringLiteral("jcl"), QStringLiteral("ypzl")}, {70, 60});
-    markups->setQuickAdd([this](const QString& typed) { return markupRow(box(4)->text(), typed); }, markupRefusal);
-    markups->setRunner([this](const std::function<void()>& f) { runUnguarded(f); });
+    CodeCombo* markups = form::markupCombo(this, box(4));
     markups->lineEdit()->setInputMethodHints(Qt::ImhLatinOnly);
     on(markups, &CodeCombo::chosen, [this, markups](int row) {
         box(15)->setText(QString::number(text::numberFromText(markups->entry(row))));
@@ -103,30 +92,9 @@ Xyp::Xyp(bool plain, QWidget* parent)
     else
         beside.insert(15, markups);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    int i = 0;
-    for (const BoxSpec& s : kShown) {
-        const int row = i / 3, col = (i % 3) * 3;
-        ++i;
-        if (m_plain && s.n == 15)
-            continue;
-        auto* label = new QLabel(QString::fromUtf8(s.caption), this);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, col);
-        if (CodeCombo* c = beside.value(s.n)) {
-            auto* pair = new QHBoxLayout;
-            pair->setSpacing(2);
-            pair->addWidget(box(s.n), 3);
-            pair->addWidget(c, 2);
-            grid->addLayout(pair, row, col + 1);
-        } else {
-            grid->addWidget(box(s.n), row, col + 1);
-        }
-        box(s.n)->setMinimumWidth(s.n == 1 || s.n == 2 || s.n == 9 ? 140 : 100);
-        grid->setColumnMinimumWidth(col + 2, 12);
-    }
+    QGridLayout* grid = form::grid(this, kShown, [this](int n) { return box(n); }, beside,
+                                   {.boxWidth = 100, .wideBoxWidth = 140, .wide = {1, 2, 9}, .gap = 12,
+                                    .skip = [this](int n) { return m_plain && n == 15; }});
     auto* codeHint = new QLabel(QStringLiteral("编号已自动加“1”"), this);
     auto* priceHint = new QLabel(QStringLiteral("提示:若系统须对进货销额严格管理,在此须录入进价和销售价"), this);
     for (QLabel* l : {codeHint, priceHint})
@@ -154,12 +122,12 @@ Xyp::Xyp(bool plain, QWidget* parent)
     on(m_cancel, &QPushButton::clicked, [this] { reject(); });
     if (!m_plain) {
         on(box(2), &QLineEdit::textEdited, [this](const QString& name) {
-            box(3)->setText(text::gbkLeft(shell::chrtopy(text::trim(name)), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width));
+            box(3)->setText(text::gbkLeft(pinyinInitials(text::trim(name)), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width));
         });
         on(box(12), &QLineEdit::textEdited, [this] { salePrice(); });
         on(box(15), &QLineEdit::textEdited, [this] { salePrice(); });
     }
-    for (const BoxSpec& s : kShown)
+    for (const form::Box& s : kShown)
         box(s.n)->installEventFilter(this);
 
     load([this] {
