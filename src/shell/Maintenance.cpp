@@ -434,10 +434,11 @@ void Maintenance::backup(const QString& targetDir)
     closed.reopen();
 }
 
-void Maintenance::restore(const QString& sourceDir)
+// Every table held for sole use and the database closed while the files of
+// `sourceDir` replace those of the data folder; opened again in every case.
+// `afterwards` runs on the reopened database while the sole use still holds.
+void Maintenance::replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards)
 {
-    if (const QString why = refusedRestoreSource(sourceDir); !why.isEmpty())
-        throw failed(why);
     QStringList every;
     for (const TableDef& t : schema::all())
         if (!t.freeTable)
@@ -449,6 +450,15 @@ void Maintenance::restore(const QString& sourceDir)
     settleLiveDatabase();
     installFiles(sourceDir, dataDir(), false);
     closed.reopen();
+    if (afterwards)
+        afterwards();
+}
+
+void Maintenance::restore(const QString& sourceDir)
+{
+    if (const QString why = refusedRestoreSource(sourceDir); !why.isEmpty())
+        throw failed(why);
+    replaceDataFolderFrom(sourceDir);
 }
 
 void Maintenance::repair()
@@ -457,24 +467,13 @@ void Maintenance::repair()
     const QString dbName = QFileInfo(databaseFile()).fileName();
     if (!QFileInfo(QDir(source).filePath(dbName)).isFile())
         throw failed(QStringLiteral("修复文件夹%1中没有数据库文件%2，无法修复。").arg(native(source), dbName));
-    QStringList every;
-    for (const TableDef& t : schema::all())
-        if (!t.freeTable)
-            every << t.name;
-    SoleUse sole(m_programDir, every);
-    {
-        DatabaseClosed closed(m_db, databaseFile());
-        if (!QDir().mkpath(dataDir()))
-            throw failed(QStringLiteral("无法创建数据文件夹%1").arg(native(dataDir())));
-        settleLiveDatabase();
-        installFiles(source, dataDir(), false);
-        closed.reopen();
-    }
-    try {
-        packAndReindex(repairTables());
-    } catch (const Failure& f) {
-        throw Failure(f.kind(), QStringLiteral("XF中的文件已复制到数据文件夹，但整理数据时出错：") + f.message(), f.table());
-    }
+    replaceDataFolderFrom(source, [this] {
+        try {
+            packAndReindex(repairTables());
+        } catch (const Failure& f) {
+            throw Failure(f.kind(), QStringLiteral("XF中的文件已复制到数据文件夹，但整理数据时出错：") + f.message(), f.table());
+        }
+    });
 }
 
 void Maintenance::tidy()

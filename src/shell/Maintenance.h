@@ -92,6 +92,7 @@ public:
 private:
     void installFiles(const QString& sourceDir, const QString& targetDir, bool snapshotDatabase);
     void settleLiveDatabase();
+    void replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards = {});
     void packAndReindex(const QStringList& tables);
 
     QString m_programDir;
