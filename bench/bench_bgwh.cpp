@@ -2,6 +2,7 @@
 // generated program folder to its first screen and saves one edit, against the
 // bare statements of the same work.
 #include "catalogue/bgwh.h"
+#include "BenchOutput.h"
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -19,22 +20,13 @@
 #include <vector>
 
 namespace {
+using bench::say;
+using bench::median;
 
 constexpr int kRuns = 9;
 constexpr int kFirstScreenRows = 26; // rows a 640-pixel-high window shows
 
-void say(const QString& s)
-{
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 int column(DataGrid* grid, const QString& field)
 {

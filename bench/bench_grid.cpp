@@ -1,6 +1,7 @@
 // clgl-bench grid <dir>: the paged grid model's first screen over the goods table
 // against the bare SELECT of the same rows, at several table sizes.
 #include "data/Install.h"
+#include "BenchOutput.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -16,17 +17,12 @@
 #include <vector>
 
 namespace {
+using bench::say;
 
 constexpr int kScreenRows = 30;   // a 1024×768 grid shows fewer
 constexpr int kRounds = 400;
 constexpr int kPasses = 3;        // the best of three passes, as the machine is shared
 
-void say(const QString& s)
-{
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // The goods grid of the administrators' and the statistics windows.
 const QStringList kColumns {QStringLiteral("ypk"), QStringLiteral("yplb"), QStringLiteral("ypxf"), QStringLiteral("ypmc"),

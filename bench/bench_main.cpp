@@ -2,6 +2,7 @@
 // clgl-bench lookup <dir>:   times goods look-ups by code, the program's way against bare SQL.
 // clgl-bench append <dir>:   times 200,000 appended jxc rows, the program's way against bare SQL.
 #include "data/Install.h"
+#include "BenchOutput.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 namespace {
+using bench::say;
 
 constexpr int kGoods = 50000;
 constexpr int kBatchesPerGoods = 4;      // 200,000 batches
@@ -30,12 +32,6 @@ constexpr int kReceipts = 100000;
 constexpr int kLinesPerReceipt = 3;      // 300,000 receipt lines
 constexpr int kLookups = 10000;
 
-void say(const QString& s)
-{
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 QString code(int i)
 {

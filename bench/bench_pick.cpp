@@ -2,6 +2,7 @@
 // the goods of a generated program folder, from the key to the narrowed first
 // screen, against the bare SELECT of that screen.
 #include "app/AppState.h"
+#include "BenchOutput.h"
 #include "catalogue/GoodsPick.h"
 #include "catalogue/GridRows.h"
 #include "catalogue/xy.h"
@@ -24,24 +25,15 @@
 #include <vector>
 
 namespace {
+using bench::say;
+using bench::median;
 
 constexpr int kRuns = 15;
 constexpr int kScreenRows = 40; // what the pick-list reads for its first screen
 const QString kTyped = QStringLiteral("TBJN1"); // already in the box
 const QChar kKey = QLatin1Char('2');            // the keystroke timed
 
-void say(const QString& s)
-{
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The generated goods all carry one pinyin code; give each the initials of its name.
 void fillPinyin(Database& db)

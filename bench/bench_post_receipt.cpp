@@ -4,6 +4,7 @@
 // (2,000,000 rows), then cut to 200,000 rows. Works on a copy of the database, so
 // the program folder stays as generated.
 #include "data/Install.h"
+#include "BenchOutput.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/text/Decimal.h"
@@ -20,17 +21,12 @@
 #include <random>
 
 namespace {
+using bench::say;
 
 constexpr int kLines = 15;
 constexpr int kReceipts = 60;
 constexpr int kWarmUp = 10;
 
-void say(const QString& s)
-{
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 QString goodsCode(int n)
 {
