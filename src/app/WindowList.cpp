@@ -3,6 +3,7 @@
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "shell/ShellWindows.h"
+#include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()
 {
@@ -10,4 +11,5 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    statistics::registerStatisticsWindows();
 }
