@@ -1,3 +1,4 @@
+#include "adjustments/AdjustmentWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
@@ -10,4 +11,5 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    adjustments::registerAdjustmentWindows();
 }
