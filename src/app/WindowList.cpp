@@ -4,6 +4,7 @@
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "shell/ShellWindows.h"
+#include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()
 {
@@ -12,4 +13,5 @@ void registerAllWindows()
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
     adjustments::registerAdjustmentWindows();
+    statistics::registerStatisticsWindows();
 }
