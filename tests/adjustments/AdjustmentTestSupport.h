@@ -1,12 +1,10 @@
 #pragma once
-// Shared by the loss and overage tests: the two kinds as test rows, saved
-// documents, and a dump of the tables a posting may touch.
+// Shared by the loss and overage tests: the two kinds as test rows and saved documents.
 #include "adjustments/AdjustmentKind.h"
 #include "platform/db/Database.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 
 namespace adjtest {
 
@@ -38,21 +36,6 @@ inline void addDocument(Database& db, const AdjustmentKind& k, const QString& nu
 inline int count(Database& db, const QString& table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
-}
-
-// Every row of the tables a loss or overage posting could touch, as text.
-inline QStringList dump(Database& db)
-{
-    QStringList out;
-    for (const char* t : {"ypb", "yphb", "jxc", "bszb", "bsmx", "byzb", "bymx"}) {
-        for (const auto& r : db.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY recno").arg(QString::fromUtf8(t)))) {
-            QStringList cells;
-            for (auto it = r.begin(); it != r.end(); ++it)
-                cells << it.key() + QLatin1Char('=') + it.value().toString();
-            out << QString::fromUtf8(t) + QLatin1Char(':') + cells.join(QLatin1Char(','));
-        }
-    }
-    return out;
 }
 
 }
