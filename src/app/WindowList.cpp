@@ -1,3 +1,4 @@
+#include "adjustments/AdjustmentWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
@@ -11,5 +12,6 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    adjustments::registerAdjustmentWindows();
     statistics::registerStatisticsWindows();
 }
