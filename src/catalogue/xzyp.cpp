@@ -163,8 +163,9 @@ void Xzyp::showGoods(qint64 recno)
     m_recno = recno;
     const QVariantMap& g = found.first();
     const TableDef& def = schema::get(QStringLiteral("ypb"));
+    const QHash<QString, int> places = goodsPlaces();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(PagedTableModel::displayText(def.field(it.key()), g.value(it.key())));
+        it.value()->setText(PagedTableModel::displayText(def.field(it.key()), g.value(it.key()), places.value(it.key())));
     m_batches->setCondition(trimmedEquals(QStringLiteral("ypbh"), g.value(QStringLiteral("ypbh")).toString()));
     m_batches->refresh();
 }
