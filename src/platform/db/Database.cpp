@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <limits>
 
 namespace {
@@ -380,6 +382,9 @@ void Database::openFile(const QString& file)
     if (!db.open())
         throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(file, errorText(db.lastError())), {}, kindOf(db.lastError()));
     m_file = file;
+    const QVariant raw = db.driver()->handle();
+    m_sqlite = raw.isValid() && qstrcmp(raw.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(raw.constData())
+                                                                          : nullptr;
     try {
         // Rollback journal, so a closed database is exactly the one file a backup copies.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -397,6 +402,7 @@ void Database::close()
     clearCache();
     m_versionQuery.reset();
     m_schemaVersion = -1;
+    m_sqlite = nullptr;
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase db = handle();
@@ -427,6 +433,22 @@ void Database::clearCache()
     }
 }
 
+// The schema version as the file holds it (big-endian at byte 40 of the header), read
+// through SQLite's own file handle without a lock: a statement costs no second read
+// transaction. -1 when it cannot be read.
+int Database::storedSchemaVersion() const
+{
+    sqlite3_file* file = nullptr;
+    if (!m_sqlite || sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return -1;
+    unsigned char b[4] = {};
+    const int rc = file->pMethods->xRead(file, b, 4, 40);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) // a new, empty file reads short
+        return -1;
+    return int((quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]));
+}
+
 // Another copy may change the schema (restore, repair, a newer program). SQLite then
 // prepares a statement again when it next runs, but Qt's driver sizes the row it reads
 // before that, by the old columns, and writes past it when there are more. So each run
@@ -437,21 +459,24 @@ void Database::followSchema(const QString& sql)
 {
     if (m_txDepth > 0 && m_schemaFixed)
         return;
-    if (!m_versionQuery) {
-        auto q = std::make_unique<QSqlQuery>(handle());
-        q->setForwardOnly(true);
-        if (!q->prepare(QStringLiteral("PRAGMA schema_version")))
-            throw statementError(q->lastError(), sql);
-        m_versionQuery = std::move(q);
-    }
-    QSqlQuery& q = *m_versionQuery;
-    if (!q.exec() || !q.next()) {
-        const DbError e = statementError(q.lastError(), sql);
+    int version = storedSchemaVersion();
+    if (version < 0) {
+        if (!m_versionQuery) {
+            auto q = std::make_unique<QSqlQuery>(handle());
+            q->setForwardOnly(true);
+            if (!q->prepare(QStringLiteral("PRAGMA schema_version")))
+                throw statementError(q->lastError(), sql);
+            m_versionQuery = std::move(q);
+        }
+        QSqlQuery& q = *m_versionQuery;
+        if (!q.exec() || !q.next()) {
+            const DbError e = statementError(q.lastError(), sql);
+            q.finish();
+            throw e;
+        }
+        version = q.value(0).toInt();
         q.finish();
-        throw e;
     }
-    const int version = q.value(0).toInt();
-    q.finish();
     if (version != m_schemaVersion && m_schemaVersion >= 0) {
         // A statement of one column either way: SQLite finds the old schema and reloads it.
         QSqlQuery reload(handle());

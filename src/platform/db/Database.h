@@ -40,6 +40,7 @@
 
 class Decimal;
 struct TableDef;
+struct sqlite3;
 
 // The names of a result's columns, worked out once per kept statement.
 struct ResultColumns {
@@ -164,7 +165,8 @@ private:
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     int m_schemaVersion = -1;   // as last read; kept statements prepared under another are stale
     bool m_schemaFixed = false; // read inside the running transaction: no other copy can change it now
-    std::unique_ptr<QSqlQuery> m_versionQuery;
+    std::unique_ptr<QSqlQuery> m_versionQuery; // when the file's header cannot be read
+    sqlite3* m_sqlite = nullptr;               // the driver's handle
 
     struct SharedTag {};
     Database(const QString& connectionName, SharedTag);
@@ -172,6 +174,7 @@ private:
     void rawRollback();
     void clearCache();
     void followSchema(const QString& sql);
+    int storedSchemaVersion() const;
     void endOfTransaction();
     // Records a failure inside a transaction; the caller rethrows.
     void noteFailure(const DbError& e);
