@@ -1,4 +1,4 @@
-#include "AllocationGrids.h"
+#include "receipts/SatelliteTestSupport.h"
 #include "support/Fixture.h"
 #include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
@@ -15,9 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
-using namespace alloctest;
+using namespace rsattest;
 
 namespace {
 const QString kPrinted = QStringLiteral(
@@ -45,6 +46,21 @@ void addLine(Database& db, const QString& dh, const QString& code, const QString
     for (auto it = more.begin(); it != more.end(); ++it)
         row.insert(it.key(), it.value());
     db.insert(QStringLiteral("ckmx"), row);
+}
+
+void clickCell(QTableView* grid, int row, int column)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void doubleClickCell(QTableView* grid, int row, int column)
+{
+    // An item view takes a double-click only on the cell it saw pressed.
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // Three completed allocations, not in number order, each with one line.
