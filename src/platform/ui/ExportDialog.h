@@ -32,7 +32,11 @@ struct ExportTarget {
 };
 
 namespace ExportDialog {
-// Runs the question and the folder choice; false when the user gave up.
+// Shown when the folder chosen is the data folder; the folder dialog comes again.
+extern const char* const kDataFolderRefused;
+
+// Runs the question and the folder choice; false when the user gave up. The
+// data folder is refused: nothing may be written over the live tables.
 bool choose(const ExportSpec& spec, ExportTarget& target);
 
 // The file name: yyyymmdd, "+part" for each part (trimmed), the extension;
