@@ -8,6 +8,7 @@
 #include "platform/xls/XlsWriter.h"
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 namespace ExportDialog {
 
@@ -82,15 +83,27 @@ bool choose(const ExportSpec& spec, ExportTarget& target)
     return true;
 }
 
-bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows)
+namespace {
+bool writing(const std::function<void()>& write)
 {
     try {
-        xls::write(path, header, rows);
+        write();
         return true;
     } catch (const xls::XlsError& e) {
         Messages::show(e.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
         return false;
     }
+}
+}
+
+bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows)
+{
+    return writing([&] { xls::write(path, header, rows); });
+}
+
+bool saveTable(Database& db, const QString& table, const QString& path)
+{
+    return writing([&] { xls::writeTable(db, table, path); });
 }
 
 }
