@@ -17,8 +17,6 @@ using statistics::sumText;
 
 namespace {
 const QString kPeriodMessage = QStringLiteral("你还未选择时间段或后面的时间比前面的时间还早");
-const QDate kStart(2026, 3, 1);
-const QDate kEnd(2026, 3, 2);
 
 struct Expected {
     const char* caption;
@@ -50,11 +48,6 @@ Expected expected(const QString& code)
             {"报溢单号", "报溢日期", "报溢库", "种类", "材料名称", "规格", "含量", "单位", "数量", "购进单价", "销售价"}};
 }
 
-QString S(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QStringList labelTexts(QWidget& w)
 {
     QStringList out;
@@ -72,13 +65,6 @@ QVariantMap lastRow(Database& db, const QString& table)
 
 class PeriodStatisticsTest : public QObject {
     Q_OBJECT
-
-    static void eachKind()
-    {
-        QTest::addColumn<QString>("code");
-        for (const QString& c : codes())
-            QTest::newRow(c.toUtf8().constData()) << c;
-    }
 
 private Q_SLOTS:
     void init() { Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0))); }

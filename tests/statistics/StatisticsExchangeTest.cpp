@@ -24,13 +24,6 @@ using namespace stattest;
 namespace {
 const QString kQuestion = QStringLiteral("是否已新建保存文件夹，如建好了请点是进入选择要保存的文件夹");
 const QString kDone = QStringLiteral("数 据 转 出 完 毕!查看或编辑请打开你选择的文件夹即可。");
-const QDate kStart(2026, 3, 1);
-const QDate kEnd(2026, 3, 2);
-
-QString S(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString python()
 {
@@ -75,13 +68,6 @@ QString exportName(const QString& code)
 
 class StatisticsExchangeTest : public QObject {
     Q_OBJECT
-
-    static void eachKind()
-    {
-        QTest::addColumn<QString>("code");
-        for (const QString& c : codes())
-            QTest::newRow(c.toUtf8().constData()) << c;
-    }
 
 private Q_SLOTS:
     void init() { Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0))); }

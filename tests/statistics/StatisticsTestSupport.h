@@ -100,6 +100,23 @@ inline const QStringList& codes()
     return all;
 }
 
+// One data row per configuration, named by its code.
+inline void eachKind()
+{
+    QTest::addColumn<QString>("code");
+    for (const QString& c : codes())
+        QTest::newRow(c.toUtf8().constData()) << c;
+}
+
+inline QString S(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The period of insertSample().
+inline const QDate kStart(2026, 3, 1);
+inline const QDate kEnd(2026, 3, 2);
+
 inline qint64 rowCount(Database& db, const QString& table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
