@@ -11,11 +11,24 @@ QueryPreview::QueryPreview(const QString& caption, const QStringList& columns, c
     setObjectName(QStringLiteral("queryPreview"));
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_table = new QTableWidget(int(rows.size()), int(columns.size()), this);
+    m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("queryRows"));
-    m_table->setHorizontalHeaderLabels(columns);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->setDefaultSectionSize(22);
+    fill(m_table, columns, rows);
+    m_table->resizeColumnsToContents();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_table);
+    resize(560, 420);
+}
+
+void QueryPreview::fill(QTableWidget* table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    table->clear();
+    table->setRowCount(int(rows.size()));
+    table->setColumnCount(int(columns.size()));
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setDefaultSectionSize(22);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant v = rows[r].value(c);
@@ -24,14 +37,9 @@ QueryPreview::QueryPreview(const QString& caption, const QStringList& columns, c
             auto* item = new QTableWidgetItem(shown);
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(r, c, item);
+            table->setItem(r, c, item);
         }
     }
-    m_table->resizeColumnsToContents();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_table);
-    resize(560, 420);
 }
 
 void QueryPreview::show(const QString& caption, const QStringList& columns, const QList<QVariantList>& rows,

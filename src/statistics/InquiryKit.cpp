@@ -1,0 +1,48 @@
+#include "statistics/InquiryKit.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Messages.h"
+#include <QComboBox>
+
+namespace statistics {
+
+void fillList(QComboBox* list, Database& db, const QString& table, const QString& field)
+{
+    list->clear();
+    list->addItem(QString());
+    db.each(QStringLiteral("SELECT %1 FROM %2 ORDER BY recno").arg(schema::quoted(field), schema::quoted(table)), {},
+            [&](const Row& r) { list->addItem(r.text(0)); });
+    list->setCurrentIndex(-1);
+}
+
+QString chosen(const QComboBox* list)
+{
+    return text::trim(list->currentText());
+}
+
+ExportSpec generatingExport(const QStringList& nameParts, QString* keepFolderIn)
+{
+    ExportSpec spec;
+    spec.question = QStringLiteral("是否已新建要生成的文件夹，如建好了请点是进入选择要生成的文件夹路径");
+    spec.cancelQuestion = QStringLiteral("您没有选择要生成的路径。\n是否要取消生成？");
+    spec.againPrompt = QStringLiteral("提示：要先新建生成文件夹然后再选择要生成的文件夹。\n建好了请选择要生成EXCEL报表文件夹路径：");
+    spec.nameParts = nameParts;
+    spec.keepFolderIn = keepFolderIn;
+    return spec;
+}
+
+bool saveCopy(const QString& path, const QList<FieldDef>& fields, const QList<QVariantMap>& rows)
+{
+    try {
+        dbf::write(path, fields, rows);
+        return true;
+    } catch (const DbError& e) {
+        Messages::show(e.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+        return false;
+    }
+}
+
+}
