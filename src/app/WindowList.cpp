@@ -1,8 +1,10 @@
+#include "adjustments/AdjustmentWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "shell/ShellWindows.h"
+#include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()
 {
@@ -10,4 +12,6 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    adjustments::registerAdjustmentWindows();
+    statistics::registerStatisticsWindows();
 }
