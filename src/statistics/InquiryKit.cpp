@@ -34,6 +34,36 @@ ExportSpec generatingExport(const QStringList& nameParts, QString* keepFolderIn)
     return spec;
 }
 
+QList<QVariantList> tableRows(Database& db, const QString& table, const Predicate& where, const QStringList& fields)
+{
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << schema::quoted(f);
+    QList<QVariantList> out;
+    db.each(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY recno")
+                .arg(quoted.join(QStringLiteral(", ")), schema::quoted(table), where.where()),
+            where.binds(), [&](const Row& r) {
+                QVariantList row;
+                row.reserve(r.size());
+                for (int i = 0; i < r.size(); ++i)
+                    row << r.value(i);
+                out << row;
+            });
+    return out;
+}
+
+QList<QVariantMap> tableMaps(Database& db, const QString& table, const Predicate& where, const QStringList& fields)
+{
+    QList<QVariantMap> out;
+    for (const QVariantList& row : tableRows(db, table, where, fields)) {
+        QVariantMap m;
+        for (int i = 0; i < fields.size(); ++i)
+            m.insert(fields[i], row[i]);
+        out << m;
+    }
+    return out;
+}
+
 bool saveCopy(const QString& path, const QList<FieldDef>& fields, const QList<QVariantMap>& rows)
 {
     try {

@@ -1,6 +1,5 @@
 #include "statistics/StockCount.h"
 #include "platform/db/Database.h"
-#include "platform/db/Schema.h"
 #include "platform/text/Text.h"
 
 namespace statistics {
@@ -72,22 +71,6 @@ const QStringList& countFields()
                                 QStringLiteral("ypgg"), QStringLiteral("ypdw"), QStringLiteral("ypsl"),
                                 QStringLiteral("kcje"), QStringLiteral("kcwz")};
     return f;
-}
-
-QList<QVariantList> goodsRows(Database& db, const Predicate& where, const QStringList& fields)
-{
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << schema::quoted(f);
-    QList<QVariantList> out;
-    db.each(QStringLiteral("SELECT %1 FROM ypb%2 ORDER BY recno").arg(quoted.join(QStringLiteral(", ")), where.where()),
-            where.binds(), [&](const Row& r) {
-                QVariantList row;
-                for (int i = 0; i < r.size(); ++i)
-                    row << r.value(i);
-                out << row;
-            });
-    return out;
 }
 
 }

@@ -42,7 +42,5 @@ QString reportingUnit(Database& db);
 
 // The eight columns of the count spreadsheets.
 const QStringList& countFields();
-// The fields of the goods rows the condition lets through, in stored order. Throws DbError.
-QList<QVariantList> goodsRows(Database& db, const Predicate& where, const QStringList& fields);
 
 }

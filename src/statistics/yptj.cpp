@@ -183,7 +183,7 @@ void Yptj::exportClass()
     ExportTarget target;
     if (!ExportDialog::choose(spec, target))
         return;
-    const QList<QVariantList> rows = goodsRows(Database::shared(), shown() && goodsOfClass(store, category), countFields());
+    const QList<QVariantList> rows = tableRows(Database::shared(), kGoods, shown() && goodsOfClass(store, category), countFields());
     if (!ExportDialog::save(target.path(), countFields(), rows))
         return;
     Messages::hint(QStringLiteral("已生成药品盘点表并保存在选择文件夹里。查看或编辑请打开你选择的文件夹即可看到药品盘点EXCEL报表，"
@@ -197,17 +197,10 @@ void Yptj::exportAll()
     if (!ExportDialog::choose(spec, target))
         return;
     Database& db = Database::shared();
-    if (!ExportDialog::save(target.path(), countFields(), goodsRows(db, shown(), countFields())))
+    if (!ExportDialog::save(target.path(), countFields(), tableRows(db, kGoods, shown(), countFields())))
         return;
     const TableDef& goods = schema::get(kGoods);
-    const QStringList fields = goods.fieldNames();
-    QList<QVariantMap> copy;
-    for (const QVariantList& row : goodsRows(db, shown(), fields)) {
-        QVariantMap m;
-        for (int i = 0; i < fields.size(); ++i)
-            m.insert(fields[i], row[i]);
-        copy << m;
-    }
+    const QList<QVariantMap> copy = tableMaps(db, kGoods, shown(), goods.fieldNames());
     if (!saveCopy(target.folder + QStringLiteral("ypb.dbf"), goods.fields, copy))
         return;
     Messages::hint(QStringLiteral("数 据 转 出 完 毕!查看或编辑请打开你选择的文件夹即可。"));

@@ -1,5 +1,6 @@
 #include "platform/ui/QueryPreview.h"
 #include "platform/text/Decimal.h"
+#include "platform/text/Text.h"
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,7 +34,9 @@ void QueryPreview::fill(QTableWidget* table, const QStringList& columns, const Q
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant v = rows[r].value(c);
             // Numbers as decimals: a double's own text may come out as 1e+06.
-            const QString shown = v.typeId() == QMetaType::Double ? Decimal::fromVariant(v).toString() : v.toString();
+            const QString shown = v.typeId() == QMetaType::Double ? Decimal::fromVariant(v).toString()
+                : v.typeId() == QMetaType::QDate                  ? text::formatDate(v.toDate())
+                                                                  : v.toString();
             auto* item = new QTableWidgetItem(shown);
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
