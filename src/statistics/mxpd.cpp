@@ -57,7 +57,6 @@ Mxpd::Mxpd(QWidget* parent)
     m_nameList = named<QComboBox>(this, "Combo2");
     for (QComboBox* c : {m_codeList, m_nameList})
         c->setMinimumWidth(200);
-    m_code->setMaxLength(13);
     m_code->setFixedWidth(130);
     m_name->setFixedWidth(170);
 
