@@ -70,7 +70,7 @@ bool saveCopy(const QString& path, const QList<FieldDef>& fields, const QList<QV
         dbf::write(path, fields, rows);
         return true;
     } catch (const DbError& e) {
-        Messages::show(e.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+        Messages::error(e.message());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "statistics/StatisticsWindows.h"
 #include "app/WindowRegistry.h"
+#include "statistics/PeriodStatistics.h"
 #include "statistics/jxc.h"
 #include "statistics/kccs.h"
 #include "statistics/mxpd.h"
@@ -18,6 +19,8 @@ void registerStatisticsWindows()
     registry.add(Rktj::codeName(), [](QWidget* parent) -> QDialog* { return new Rktj(parent); });
     for (const Jxc::Variant v : {Jxc::Variant::Jxc, Jxc::Variant::Jxchl})
         registry.add(Jxc::codeName(v), [v](QWidget* parent) -> QDialog* { return new Jxc(v, parent); });
+    for (const PeriodKind& kind : periodKinds())
+        registry.add(kind.code, [&kind](QWidget* parent) -> QDialog* { return new PeriodStatistics(kind, parent); });
 }
 
 }

@@ -60,11 +60,6 @@ void appendCount(Database& db, const QString& unit, const QDate& day, const QStr
                {QStringLiteral("制表人"), operatorName}});
 }
 
-QString reportingUnit(Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT \"单位名称\" FROM zcb ORDER BY recno LIMIT 1")).toString();
-}
-
 const QStringList& countFields()
 {
     static const QStringList f {QStringLiteral("ypk"),  QStringLiteral("yplb"), QStringLiteral("ypmc"),

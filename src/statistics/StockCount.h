@@ -37,9 +37,6 @@ QString fixedWidth(const Decimal& value, int width, int places);
 void appendCount(Database& db, const QString& unit, const QDate& day, const QString& store,
                  const QString& category, const StockSums& sums, const QString& operatorName);
 
-// 单位名称 of the using unit's first row; empty when there is none.
-QString reportingUnit(Database& db);
-
 // The eight columns of the count spreadsheets.
 const QStringList& countFields();
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "statistics/InquiryKit.h"
+#include "statistics/StatisticsTables.h"
 #include "statistics/StockCount.h"
 #include <QComboBox>
 #include <QGridLayout>
