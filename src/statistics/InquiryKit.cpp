@@ -6,6 +6,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Messages.h"
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace statistics {
 
@@ -16,6 +18,18 @@ void fillList(QComboBox* list, Database& db, const QString& table, const QString
     db.each(QStringLiteral("SELECT %1 FROM %2 ORDER BY recno").arg(schema::quoted(field), schema::quoted(table)), {},
             [&](const Row& r) { list->addItem(r.text(0)); });
     list->setCurrentIndex(-1);
+}
+
+QHBoxLayout* classLists(QWidget* owner, QComboBox* store, QComboBox* category)
+{
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(new QLabel(QStringLiteral("选择库"), owner));
+    lists->addWidget(store);
+    lists->addSpacing(16);
+    lists->addWidget(new QLabel(QStringLiteral("选择大类"), owner));
+    lists->addWidget(category);
+    lists->addSpacing(16);
+    return lists;
 }
 
 QString chosen(const QComboBox* list)

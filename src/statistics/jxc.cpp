@@ -21,6 +21,16 @@ namespace statistics {
 namespace {
 const QString kListTable = QStringLiteral("进销存报表");
 const QString kSummaryTable = QStringLiteral("进销汇总表");
+
+// Replaces the report table in the program folder, then previews its layout over all its rows.
+void printTable(const QString& table, const QList<QVariantList>& rows)
+{
+    ReportRequest request;
+    request.layout = table;
+    request.table = table;
+    request.rows = writeReportTable(appState().programDir, table, rows);
+    ReportService::preview(request);
+}
 }
 
 Jxc::Jxc(Variant variant, QWidget* parent)
@@ -59,12 +69,7 @@ Jxc::Jxc(Variant variant, QWidget* parent)
     QueryPreview::fill(m_grid, periodColumns(full()), {});
     m_grid->hide();
 
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(new QLabel(QStringLiteral("选择库"), this));
-    lists->addWidget(m_store);
-    lists->addSpacing(16);
-    lists->addWidget(new QLabel(QStringLiteral("选择大类"), this));
-    lists->addWidget(m_category);
+    QHBoxLayout* lists = classLists(this, m_store, m_category);
     lists->addStretch();
     auto* row = new QHBoxLayout;
     for (QPushButton* b : buttons)
@@ -118,23 +123,13 @@ void Jxc::run()
 
 void Jxc::printList()
 {
-    const QList<QVariantList> rows
-        = periodList(Database::shared(), {chosen(m_store), chosen(m_category), m_period->start(), m_period->end(), true});
-    ReportRequest request;
-    request.layout = kListTable;
-    request.table = kListTable;
-    request.rows = writeReportTable(appState().programDir, kListTable, rows);
-    ReportService::preview(request);
+    printTable(kListTable,
+               periodList(Database::shared(), {chosen(m_store), chosen(m_category), m_period->start(), m_period->end(), true}));
 }
 
 void Jxc::printSummary()
 {
-    const QList<QVariantList> rows = categorySummary(Database::shared(), m_period->start(), m_period->end());
-    ReportRequest request;
-    request.layout = kSummaryTable;
-    request.table = kSummaryTable;
-    request.rows = writeReportTable(appState().programDir, kSummaryTable, rows);
-    ReportService::preview(request);
+    printTable(kSummaryTable, categorySummary(Database::shared(), m_period->start(), m_period->end()));
 }
 
 void Jxc::exportSheet()

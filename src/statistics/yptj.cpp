@@ -70,13 +70,7 @@ Yptj::Yptj(QWidget* parent)
     for (QPushButton* b : {countButton, m_printCounts, sheetButton, totalButton, classExport, allExport, exitButton})
         b->setAutoDefault(false);
 
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(new QLabel(QStringLiteral("选择库"), this));
-    lists->addWidget(m_store);
-    lists->addSpacing(16);
-    lists->addWidget(new QLabel(QStringLiteral("选择大类"), this));
-    lists->addWidget(m_category);
-    lists->addSpacing(16);
+    QHBoxLayout* lists = classLists(this, m_store, m_category);
     lists->addWidget(hint);
     lists->addStretch();
 
