@@ -2,6 +2,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
+#include "returns/ReturnsWindows.h"
 #include "shell/ShellWindows.h"
 
 void registerAllWindows()
@@ -10,4 +11,5 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    returns::registerReturnsWindows();
 }
