@@ -1,9 +1,12 @@
+#include "adjustments/AdjustmentWindows.h"
+#include "allocation/AllocationWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "returns/ReturnsWindows.h"
 #include "shell/ShellWindows.h"
+#include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()
 {
@@ -11,5 +14,8 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    allocation::registerAllocationWindows();
+    adjustments::registerAdjustmentWindows();
+    statistics::registerStatisticsWindows();
     returns::registerReturnsWindows();
 }

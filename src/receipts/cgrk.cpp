@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
@@ -273,6 +274,7 @@ void Cgrk::build()
                          {QStringLiteral("ypgg"), QStringLiteral("规格")},
                          {QStringLiteral("ypsl"), QStringLiteral("数量")},
                          {QStringLiteral("cs"), QStringLiteral("厂商")}});
+    m_goods->setMinimumPlaces(catalogue::goodsPlaces());
     m_goods->setExtraFields({QStringLiteral("ypbh"), QStringLiteral("yphl"), QStringLiteral("ypdw"), QStringLiteral("zjjj"),
                              QStringLiteral("xsj"), QStringLiteral("ypbm"), QStringLiteral("pzwh"), QStringLiteral("yplb")});
     m_grid->setModel(m_goods);
