@@ -2,14 +2,20 @@
 // The fixture of the supplier-return tests: goods, one receipt with the same
 // goods on two lines and a line in a unit the catalogue has since changed, and
 // a second receipt; plus a dump of every table a return could touch.
+#include "receipts/SatelliteTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/text/Decimal.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 namespace rettest {
+
+// Controls by name and grid cells, as the receipt windows' tests read them.
+using rsattest::cell;
+using rsattest::child;
+using rsattest::columnOf;
+using rsattest::headersOf;
 
 inline QString code(int n)
 {
@@ -113,15 +119,6 @@ inline QStringList dump(Database& db, const QStringList& tables = {QStringLitera
         }
     }
     return out;
-}
-
-template <typename T = QWidget>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
 }
 
 inline Decimal dec(const QVariant& v)

@@ -37,22 +37,6 @@ void threeReturns(Database& db)
     }
 }
 
-QStringList headersOf(QAbstractItemView* grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        out << grid->model()->headerData(c, Qt::Horizontal).toString();
-    return out;
-}
-
-QStringList columnOf(QAbstractItemView* grid, int column)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, column).data().toString();
-    return out;
-}
-
 void clickCell(QTableView* grid, int row, int column)
 {
     const QRect r = grid->visualRect(grid->model()->index(row, column));
