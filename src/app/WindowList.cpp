@@ -1,8 +1,11 @@
+#include "adjustments/AdjustmentWindows.h"
+#include "allocation/AllocationWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "shell/ShellWindows.h"
+#include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()
 {
@@ -10,4 +13,7 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    allocation::registerAllocationWindows();
+    adjustments::registerAdjustmentWindows();
+    statistics::registerStatisticsWindows();
 }

@@ -1,48 +1,25 @@
 #include "shell/xtcj.h"
 #include "app/AppState.h"
-#include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
-#include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const char* const kCommandErrorText = "操作不当!有表正在使用，请退出系统后再使用本功能";
-
-// Up and down arrows without a value of their own: each step moves the date.
-class Spinner : public QAbstractSpinBox {
-public:
-    Spinner(std::function<void(int)> stepped, QWidget* parent)
-        : QAbstractSpinBox(parent)
-        , m_stepped(std::move(stepped))
-    {
-        setReadOnly(true);
-        setFixedWidth(28);
-    }
-    void stepBy(int steps) override { m_stepped(steps); }
-
-protected:
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-
-private:
-    std::function<void(int)> m_stepped;
-};
 }
 
 Xtcj::Xtcj(QWidget* parent)
     : WorkWindow(QStringLiteral("xtcj"), QStringLiteral("系统重建"), parent,
                  QString::fromUtf8(ErrorConvention::kFoundText))
 {
-    m_date = named<QLineEdit>(this, "Text1");
-    m_date->setInputMask(QStringLiteral("99.99.99"));
-    m_date->setText(text::formatDate(Clock::today()));
-    m_date->setFixedWidth(100);
+    m_date = named<DateBox>(this, "Text1");
+    m_date->setDate(Clock::today());
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("时间从以前至"), this));
@@ -50,8 +27,8 @@ Xtcj::Xtcj(QWidget* parent)
     dateRow->addWidget(new QLabel(QStringLiteral("的数据"), this));
     dateRow->addSpacing(16);
     const auto spinner = [&](const char* name, int daysPerStep, const QString& caption) {
-        auto* s = new Spinner([this, daysPerStep](int steps) { runGuarded([&] { moveDate(steps * daysPerStep); }); },
-                              this);
+        auto* s = new DaySpinner(
+            [this, daysPerStep](int steps) { runGuarded([&] { m_date->moveBy(steps * daysPerStep); }); }, this);
         s->setObjectName(QString::fromUtf8(name));
         dateRow->addWidget(s);
         dateRow->addWidget(new QLabel(caption, this));
@@ -84,12 +61,6 @@ Xtcj::Xtcj(QWidget* parent)
         ErrorConvention::guarded(this, QString::fromUtf8(kCommandErrorText), [this] { rebuild(); });
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Xtcj::moveDate(int days)
-{
-    const QDate d = text::parseDate(m_date->text());
-    m_date->setText(text::formatDate((d.isValid() ? d : Clock::today()).addDays(days)));
 }
 
 void Xtcj::rebuild()

@@ -3,7 +3,7 @@
 // using unit and most code tables.
 #include "platform/ui/WorkWindow.h"
 
-class QLineEdit;
+class DateBox;
 
 class Xtcj : public WorkWindow {
     Q_OBJECT
@@ -11,8 +11,7 @@ public:
     explicit Xtcj(QWidget* parent = nullptr);
 
 private:
-    void moveDate(int days);
     void rebuild();
 
-    QLineEdit* m_date = nullptr;
+    DateBox* m_date = nullptr;
 };

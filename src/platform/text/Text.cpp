@@ -58,10 +58,23 @@ qsizetype charLength(const QString& s, qsizetype i)
 }
 }
 
+namespace {
+// Characters our converter writes but other GBK readers do not share: the euro
+// sign (code page 936's single byte 0x80, refused by strict GBK readers), the
+// private-use characters of the user-defined areas.
+bool outsideSharedGbk(char16_t c)
+{
+    return c == 0x20AC || (c >= 0xE000 && c <= 0xF8FF);
+}
+}
+
 bool gbkCanHold(const QString& s)
 {
     if (isAscii(s))
         return true;
+    for (QChar c : s)
+        if (outsideSharedGbk(c.unicode()))
+            return false;
     // What GBK cannot hold comes back as a substitute, so the round trip alone tells.
     return gbkDecoder().decode(gbkEncoder().encode(s)) == s;
 }

@@ -18,7 +18,10 @@ enum : quint16 {
     kLabel = 0x0004,
     kBof = 0x0009,
     kEof = 0x000A,
+    kFormat = 0x001E,
+    kFont = 0x0031,
     kCodePage = 0x0042,
+    kXf = 0x0043,
 };
 
 class Records {
@@ -62,6 +65,12 @@ private:
     QByteArray m_out;
 };
 
+// A byte string with its length in one byte, as the format's records hold names.
+QByteArray shortString(const QByteArray& b)
+{
+    return char(quint8(b.size())) + b;
+}
+
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -103,7 +112,7 @@ void cell(Records& r, int row, int col, const QVariant& v)
     const QByteArray gbk = text::toGbk(s);
     if (gbk.size() > kMaxTextBytes)
         throw XlsError(QStringLiteral("第%1行第%2列的文字超过%3个字节，电子表格无法保存。").arg(row + 1).arg(col + 1).arg(kMaxTextBytes));
-    if (text::fromGbk(gbk) != s)
+    if (!text::gbkCanHold(s))
         throw XlsError(QStringLiteral("第%1行第%2列的文字含有GBK不能表示的字符，电子表格无法保存。").arg(row + 1).arg(col + 1));
     r.cellHead(kLabel, row, col);
     r.bytes(QByteArray(1, char(quint8(gbk.size()))));
@@ -131,6 +140,19 @@ void write(const QString& path, const QStringList& header, const QList<QVariantL
     r.end();
     r.begin(kCodePage);
     r.put16(936);
+    r.end();
+    // Every cell points to font 0, format 0 and cell format 0; readers that
+    // honour formats (gnumeric) drop cells whose format is not there.
+    r.begin(kFont);
+    r.put16(200); // 10 points, in twips
+    r.put16(0);
+    r.bytes(shortString(QByteArrayLiteral("Arial")));
+    r.end();
+    r.begin(kFormat);
+    r.bytes(shortString(QByteArrayLiteral("General")));
+    r.end();
+    r.begin(kXf);
+    r.bytes(QByteArray(4, '\0')); // font 0, format 0, general alignment, no borders
     r.end();
     r.begin(kDimensions);
     r.put16(0);

@@ -132,6 +132,10 @@ void SchemaTest::textGbkCannotHoldIsRefused_data()
     QTest::newRow("M emoji") << FieldType::M << QStringLiteral("备注👍") << QStringLiteral("👍");
     QTest::newRow("M plain") << FieldType::M << QStringLiteral("备注 说明") << QString();
     QTest::newRow("C Korean") << FieldType::C << QStringLiteral("한") << QStringLiteral("한");
+    // Our converter writes these, but GBK readers do not share them.
+    QTest::newRow("C euro sign") << FieldType::C << QStringLiteral("单价€5") << QStringLiteral("€");
+    QTest::newRow("C user-defined area") << FieldType::C << QStringLiteral("a\uE000") << QStringLiteral("\uE000");
+    QTest::newRow("C GBK symbols") << FieldType::C << QStringLiteral("℃×÷№…—") << QString();
 }
 
 void SchemaTest::textGbkCannotHoldIsRefused()

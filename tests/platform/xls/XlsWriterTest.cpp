@@ -55,7 +55,14 @@ private Q_SLOTS:
         const QJsonObject book = readBack(path);
         if (m_skip)
             QSKIP("python3 with python3-xlrd is not installed (scripts/setup installs it)");
-        QCOMPARE(book.value(QStringLiteral("biff")).toInt(), 20);
+        // xlrd names a BIFF2 sheet with cell formats "2.1".
+        QVERIFY(book.value(QStringLiteral("biff")).toInt() / 10 == 2);
+        // Readers that honour formats (gnumeric) drop cells whose font or format is missing.
+        QVERIFY(book.value(QStringLiteral("fonts")).toInt() >= 1);
+        const QJsonArray formats = book.value(QStringLiteral("formats")).toArray();
+        QCOMPARE(formats.size(), 16);
+        for (const QJsonValue& f : formats)
+            QVERIFY(f.toInt() >= 0);
         const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
         QCOMPARE(rows.size(), 4);
         const auto at = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
@@ -133,6 +140,9 @@ private Q_SLOTS:
         QTest::newRow("too many columns") << wide << 0 << QString() << QStringLiteral("共257列，超过电子表格的256列上限，无法保存。");
         QTest::newRow("text GBK cannot hold") << QStringList {QStringLiteral("a")} << 1 << QStringLiteral("😀")
                                              << QStringLiteral("第2行第1列的文字含有GBK不能表示的字符，电子表格无法保存。");
+        // Code page 936's single byte 0x80, which strict GBK readers refuse (the whole file with it).
+        QTest::newRow("euro sign") << QStringList {QStringLiteral("a")} << 1 << QStringLiteral("单价€")
+                                  << QStringLiteral("第2行第1列的文字含有GBK不能表示的字符，电子表格无法保存。");
     }
     void pastTheLimitsIsRefusedAndTheOldFileStays()
     {

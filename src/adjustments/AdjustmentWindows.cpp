@@ -1,0 +1,26 @@
+#include "adjustments/AdjustmentWindows.h"
+#include "adjustments/bsln.h"
+#include "adjustments/bsmx.h"
+#include "adjustments/byln.h"
+#include "adjustments/bymx.h"
+#include "app/WindowRegistry.h"
+
+namespace adjustments {
+
+namespace {
+template <class W>
+void add()
+{
+    WindowRegistry::instance().add(W::codeName(), [](QWidget* parent) -> QDialog* { return new W(parent); });
+}
+}
+
+void registerAdjustmentWindows()
+{
+    add<Bsln>();
+    add<Byln>();
+    add<Bsmx>();
+    add<Bymx>();
+}
+
+}

@@ -1,0 +1,5 @@
+#pragma once
+namespace adjustments {
+// Registers every window of loss and overage by its code name.
+void registerAdjustmentWindows();
+}
