@@ -1,6 +1,7 @@
 #include "catalogue/xy.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsLookup.h"
+#include "catalogue/GoodsPlaces.h"
 #include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
@@ -46,6 +47,8 @@ Xy::Xy(PickKind kind, QWidget* parent)
     pinyin->setInputMethodHints(Qt::ImhLatinOnly);
 
     m_rows = new GridRows(Database::shared(), kGoods, this);
+
+    m_rows->setMinimumPlaces(goodsPlaces());
     m_rows->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypk"), QStringLiteral("库别")},
                         {QStringLiteral("yplb"), QStringLiteral("大类")}, {QStringLiteral("ypxf"), QStringLiteral("小类")},
                         {QStringLiteral("ypmc"), QStringLiteral("商品名称")}, {QStringLiteral("ypbm"), QStringLiteral("别名")},

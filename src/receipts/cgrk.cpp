@@ -3,6 +3,7 @@
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
+#include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
@@ -278,6 +279,7 @@ void Cgrk::build()
                          {QStringLiteral("ypgg"), QStringLiteral("规格")},
                          {QStringLiteral("ypsl"), QStringLiteral("数量")},
                          {QStringLiteral("cs"), QStringLiteral("厂商")}});
+    m_goods->setMinimumPlaces(catalogue::goodsPlaces());
     m_goods->setExtraFields({QStringLiteral("ypbh"), QStringLiteral("yphl"), QStringLiteral("ypdw"), QStringLiteral("zjjj"),
                              QStringLiteral("xsj"), QStringLiteral("ypbm"), QStringLiteral("pzwh"), QStringLiteral("yplb")});
     m_grid->setModel(m_goods);

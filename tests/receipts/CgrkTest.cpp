@@ -9,6 +9,7 @@
 #include "platform/ui/ReportService.h"
 #include <QLabel>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <stdexcept>
@@ -84,6 +85,9 @@ private Q_SLOTS:
         QCOMPARE(w.text(248)->text(), QStringLiteral("0.00"));
         QVERIFY(w.box(1, "expiry")->isHidden());
         QCOMPARE(grid(w)->model()->rowCount(), 4);
+        for (int r = 0; r < 4; ++r) // quantities with two places, as the goods windows show them
+            QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$")).match(grid(w)->model()->index(r, 3).data().toString()).hasMatch(),
+                     qPrintable(grid(w)->model()->index(r, 3).data().toString()));
     }
 
     void typedCodes()
