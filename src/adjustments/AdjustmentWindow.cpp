@@ -1,4 +1,5 @@
 #include "adjustments/AdjustmentWindow.h"
+#include "allocation/BatchChoice.h"
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
@@ -311,8 +312,11 @@ void AdjustmentWindow::fill(EntryRow& row, const QVariantMap& goods)
         row.setText(QStringLiteral("goods"), code);
         recompute();
     }
-    if (m_kind.showsBatch)
-        row.setText(QStringLiteral("batch"), QString());
+    // For information only: the batch that expires first; ph and sj stay as they are.
+    if (m_kind.showsBatch) {
+        Database& db = Database::shared();
+        row.setText(QStringLiteral("batch"), allocation::chooseAmong(allocation::batchCandidates(db, code)).batch);
+    }
 }
 
 void AdjustmentWindow::emptyRow(EntryRow& row)
