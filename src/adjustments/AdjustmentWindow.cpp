@@ -32,7 +32,7 @@ const QStringList kBlocks {QStringLiteral("code"),   QStringLiteral("name"),    
                            QStringLiteral("unit"),   QStringLiteral("quantity"), QStringLiteral("content"),
                            QStringLiteral("batch"),  QStringLiteral("factor"),   QStringLiteral("price"),
                            QStringLiteral("sale"),   QStringLiteral("category"), QStringLiteral("amount"),
-                           QStringLiteral("saleAmount"), QStringLiteral("goods")};
+                           QStringLiteral("saleAmount"), QStringLiteral("goods"), QStringLiteral("switched")};
 
 QString boxName(int row, const QString& key)
 {
@@ -55,8 +55,9 @@ QList<EntryColumn> columns(bool showsBatch)
             text("content"), text("batch", showsBatch), number("factor", false, false, 8, 2),
             number("price", false, false, 8, 4), number("sale", false, false, 8, 4), text("category", false),
             number("amount", false, false, 10, 2), number("saleAmount", false, false, 10, 2),
-            // The goods item the row was last filled from, by its trimmed code.
-            text("goods", false)};
+            // The goods item the row was last filled from, by its trimmed code, and
+            // whether its prices were divided since.
+            text("goods", false), text("switched", false)};
 }
 
 // Row column ← goods field.
@@ -335,7 +336,25 @@ void AdjustmentWindow::quantityEdited(EntryRow& row)
 
 void AdjustmentWindow::unitChosen(EntryRow& row)
 {
-    Q_UNUSED(row);
+    auto* list = row.control<QComboBox>(QStringLiteral("units"));
+    const Decimal factor = row.number(QStringLiteral("factor"));
+    if (row.text(QStringLiteral("goods")).isEmpty() || !(factor > Decimal())) {
+        Messages::hint(row.text(QStringLiteral("goods")).isEmpty() ? QStringLiteral("本行还没有商品，不能切换单位！")
+                                                                   : QStringLiteral("该商品的大小包装单位倍数为零，不能切换单位！"));
+        list->setCurrentIndex(-1);
+        return;
+    }
+    row.setText(QStringLiteral("unit"), QString());
+    row.setNumber(QStringLiteral("quantity"), Decimal());
+    if (row.text(QStringLiteral("switched")).isEmpty()) {
+        row.setNumber(QStringLiteral("price"), row.number(QStringLiteral("price")) / factor);
+        row.setNumber(QStringLiteral("sale"), row.number(QStringLiteral("sale")) / factor);
+        row.setText(QStringLiteral("switched"), QStringLiteral("1"));
+    }
+    row.setNumber(QStringLiteral("amount"), Decimal());
+    row.setNumber(QStringLiteral("saleAmount"), Decimal());
+    recompute();
+    row.box(QStringLiteral("quantity"))->setFocus();
 }
 
 void AdjustmentWindow::recompute()
