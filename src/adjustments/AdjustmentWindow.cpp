@@ -272,7 +272,10 @@ void AdjustmentWindow::keyPressEvent(QKeyEvent* e)
 
 void AdjustmentWindow::done(int result)
 {
-    clearFilters();
+    if (m_kind.declareIgnoring)
+        runIgnoring([this] { clearFilters(); });
+    else
+        clearFilters();
     WorkWindow::done(result);
 }
 
