@@ -12,7 +12,7 @@ ExchangeVariables::Kind ExchangeVariables::kindOf(const QString& name)
                                       QStringLiteral("bl"), QStringLiteral("sl")};
     if (numbers.contains(name))
         return Kind::Number;
-    if (name == QLatin1String("sj"))
+    if (name == QLatin1String("sj") || name == QLatin1String("sj1") || name == QLatin1String("sj2"))
         return Kind::Date;
     return Kind::Text;
 }

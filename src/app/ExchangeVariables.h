@@ -31,7 +31,7 @@ public:
     Decimal number(const QString& name) const;
     QDate date(const QString& name) const;
 
-    // The kind a name holds: numbers jj xj jg bl sl, the date sj, texts otherwise.
+    // The kind a name holds: numbers jj xj jg bl sl, the dates sj sj1 sj2, texts otherwise.
     static Kind kindOf(const QString& name);
     void clearAll() { m_values.clear(); } // start of the program and tests
 

@@ -1,4 +1,5 @@
 #include "adjustments/AdjustmentWindows.h"
+#include "allocation/AllocationWindows.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
@@ -12,6 +13,7 @@ void registerAllWindows()
     catalogue::registerCatalogueWindows();
     receipts::registerReceiptWindows();
     receipts::registerReceiptSatellites();
+    allocation::registerAllocationWindows();
     adjustments::registerAdjustmentWindows();
     statistics::registerStatisticsWindows();
 }

@@ -85,6 +85,13 @@ InitialTable buildTable()
     }
     // The last boundary itself takes no letter.
     table.of[u'咗'] = kNothing;
+    // Characters the index files under a letter none of their present-day
+    // readings begins with (芎 under Q, so 川芎 gave CQ): each with the initial
+    // of its reading in the current standard dictionary.
+    static const char16_t exceptions[] = u"傀K炔Q辗Z椎Z佴N陂P隗W坻D芎X芘B菹Z蕃B尢W吖A呒M呷X喔W嗄S嘬Z"
+                                         u"噱X彷P饧X阏Y阚K艴B纥H柁T欹Q焘T碡Z町D钭D铤T窨Y豉C酢Z蹒P龈Y";
+    for (size_t i = 0; i + 1 < std::size(exceptions); i += 2)
+        table.of[exceptions[i]] = char(exceptions[i + 1]);
     return table;
 }
 

@@ -2,6 +2,7 @@
 #include "shell/Pinyin.h"
 #include "support/TestRegistry.h"
 
+#include <QFile>
 #include <QTest>
 
 class PinyinTest : public QObject {
@@ -46,6 +47,8 @@ private Q_SLOTS:
         // Characters that the plain Chinese collation files on the wrong side.
         QTest::newRow("near boundaries") << "挖瓦娃哈哦" << "WWWHO";
         QTest::newRow("zuo readings") << "做作坐座左" << "ZZZZZ";
+        QTest::newRow("川芎") << "川芎" << "CX";
+        QTest::newRow("readings the index files elsewhere") << "豉炔蹒" << "CQP";
         QTest::newRow("boundary characters") << "八嚓咑妸发旮铪讥咔垃呣拿讴趴七呥仨他哇夕丫匝"
                                              << "BCDEFGHJKLMNOPQRSTWXYZ";
         QTest::newRow("last boundary gives nothing") << "咗a" << "A";
@@ -89,6 +92,29 @@ private Q_SLOTS:
             }
         }
         QVERIFY(checked > 20000);
+    }
+
+    // Each GB2312 character's initial is the initial of one of its readings, by
+    // an independent table (the character's modern readings in Unihan).
+    void gb2312InitialsMatchAReading()
+    {
+        QFile f(QFINDTESTDATA("gb2312_initials.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList wrong;
+        int checked = 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QString ch = line.section(QLatin1Char(' '), 0, 0);
+            const QString readings = line.section(QLatin1Char(' '), 1, 1);
+            const QString letter = shell::chrtopy(ch);
+            if (letter.size() != 1 || !readings.contains(letter))
+                wrong << QStringLiteral("%1 %2 (%3)").arg(ch, letter, readings);
+            ++checked;
+        }
+        QCOMPARE(checked, 6763);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
     }
 
     void switchesTheCollationToPinyin()

@@ -452,18 +452,6 @@ int intArg(const Node& n, int i, const Scope& scope)
     return int(eval(*n.args[i], scope).toNumber().rounded(0).toDouble());
 }
 
-QString xbaseStr(const Decimal& d, int len, int dec)
-{
-    QString s = d.rounded(dec).toString(dec);
-    if (s.size() > len) {
-        // Fewer decimals before giving up, as the classic function does.
-        s = d.rounded(0).toString(0);
-        if (s.size() > len)
-            return QString(len, QLatin1Char('*'));
-    }
-    return s.rightJustified(len, QLatin1Char(' '));
-}
-
 Value call(const Node& n, const Scope& scope)
 {
     const QString& f = n.op;
@@ -516,7 +504,7 @@ Value call(const Node& n, const Scope& scope)
         const int dec = argc > 2 ? intArg(n, 2, scope) : 0;
         if (len < 1 || len > 255 || dec < 0 || dec > 8)
             throw ExprError(QStringLiteral("函数 str 的长度或小数位数不对"));
-        return Value::text(xbaseStr(d, len, dec));
+        return Value::text(text::xbaseStr(d, len, dec));
     }
     if (f == QLatin1String("round")) {
         need(2, 2);

@@ -27,6 +27,7 @@ QFont font(const QString& name, double size, int style)
     f.setPointSizeF(size);
     f.setBold(style & 1);
     f.setItalic(style & 2);
+    f.setStyleStrategy(QFont::PreferNoShaping); // as the pages are painted
     return f;
 }
 }

@@ -1,6 +1,7 @@
 #include "platform/report/Painter.h"
+#include "platform/report/PdfText.h"
 #include <QApplication>
-#include <QFile>
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace report {
 
@@ -76,6 +78,9 @@ void paintPage(QPainter& painter, const Page& page, double dpi)
             f.setBold(it.fontStyle & 1);
             f.setItalic(it.fontStyle & 2);
             f.setUnderline(it.fontStyle & 4);
+            // Shaping gave digits after letters glyphs the PDF could not name, so
+            // "rk0000000001" was copied out as "rk".
+            f.setStyleStrategy(QFont::PreferNoShaping);
             painter.setFont(f);
             painter.setPen(colour(it.pen, Qt::black));
             const int h = int(it.align == Align::Center ? Qt::AlignHCenter : it.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft);
@@ -151,20 +156,25 @@ void printDocument(QPrinter& printer, const Document& doc)
 
 void writePdf(const Document& doc, const QString& path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw LayoutError(QStringLiteral("无法写入文件 %1：%2").arg(path, probe.errorString()));
-    probe.close();
-    QPdfWriter pdf(path);
-    pdf.setResolution(600);
-    pdf.setPageLayout(QPageLayout(pageSize(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&pdf);
-    for (int i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0)
-            pdf.newPage();
-        paintPage(painter, doc.pages[i], pdf.resolution());
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(600);
+        pdf.setPageLayout(QPageLayout(pageSize(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&pdf);
+        for (int i = 0; i < doc.pages.size(); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            paintPage(painter, doc.pages[i], pdf.resolution());
+        }
+        painter.end();
     }
-    painter.end();
+    bytes = correctTextMaps(std::move(bytes));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw LayoutError(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
 }
 
 void preview(const Document& doc, const QString& title, QWidget* parent)

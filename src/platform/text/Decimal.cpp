@@ -280,3 +280,18 @@ Decimal Decimal::operator/(const Decimal& o) const
     q = checked(q + frac);
     return fromRaw((m_units < 0) != (o.m_units < 0) ? -q : q);
 }
+
+namespace text {
+
+QString xbaseStr(const Decimal& d, int len, int dec)
+{
+    QString s = d.rounded(dec).toString(dec);
+    if (s.size() > len) {
+        s = d.rounded(0).toString(0);
+        if (s.size() > len)
+            return QString(len, QLatin1Char('*'));
+    }
+    return s.rightJustified(len, QLatin1Char(' '));
+}
+
+}

@@ -67,3 +67,10 @@ private:
     static __int128 scaledWhole(__int128 whole); // throws std::overflow_error
     __int128 m_units = 0;
 };
+
+namespace text {
+// The classic STR(): right-aligned in len characters with dec places (the minus
+// sign among them); a number too long for that shows whole, rounded, and one
+// too long even whole as len asterisks.
+QString xbaseStr(const Decimal& d, int len, int dec);
+}

@@ -1,10 +1,14 @@
 #include "platform/ui/ExportDialog.h"
+#include "platform/db/Database.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramFolder.h"
 #include "platform/xls/XlsWriter.h"
 #include <QDir>
+#include <QFileInfo>
+#include <functional>
 
 namespace ExportDialog {
 
@@ -18,7 +22,26 @@ QString safePart(const QString& part)
             c = QLatin1Char('_');
     return out;
 }
+
+// The folder of the live tables: an export there would replace their files.
+bool isDataFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    QStringList dataFolders;
+    if (Database::shared().isOpen())
+        dataFolders << QFileInfo(Database::shared().filePath()).absolutePath();
+    if (!ui::programFolder().isEmpty())
+        dataFolders << ui::programFolder() + QStringLiteral("ykdata");
+    for (const QString& data : dataFolders)
+        if (QFileInfo(data).canonicalFilePath() == canonical)
+            return true;
+    return false;
 }
+}
+
+const char* const kDataFolderRefused = "不能导出到数据文件夹ykdata，请选择其他文件夹。";
 
 QString fileName(const ExportSpec& spec)
 {
@@ -36,11 +59,18 @@ bool choose(const ExportSpec& spec, ExportTarget& target)
         return false;
     const QString start = spec.startFolder.isEmpty() ? QDir::currentPath() : spec.startFolder;
     QString folder = FolderChooser::choose(spec.firstPrompt, start);
-    while (folder.isEmpty()) {
-        if (Messages::show(spec.cancelQuestion, MsgIcon::Question, MsgButtons::YesNo, spec.cancelTitle, 2) == MsgAnswer::Yes) {
-            if (spec.keepFolderIn)
-                spec.keepFolderIn->clear();
-            return false;
+    for (;;) {
+        if (folder.isEmpty()) {
+            if (Messages::show(spec.cancelQuestion, MsgIcon::Question, MsgButtons::YesNo, spec.cancelTitle, 2)
+                == MsgAnswer::Yes) {
+                if (spec.keepFolderIn)
+                    spec.keepFolderIn->clear();
+                return false;
+            }
+        } else if (isDataFolder(folder)) {
+            Messages::hint(QString::fromUtf8(kDataFolderRefused));
+        } else {
+            break;
         }
         folder = FolderChooser::choose(spec.againPrompt, start);
     }
@@ -53,15 +83,27 @@ bool choose(const ExportSpec& spec, ExportTarget& target)
     return true;
 }
 
-bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows)
+namespace {
+bool writing(const std::function<void()>& write)
 {
     try {
-        xls::write(path, header, rows);
+        write();
         return true;
     } catch (const xls::XlsError& e) {
         Messages::show(e.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
         return false;
     }
+}
+}
+
+bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows)
+{
+    return writing([&] { xls::write(path, header, rows); });
+}
+
+bool saveTable(Database& db, const QString& table, const QString& path)
+{
+    return writing([&] { xls::writeTable(db, table, path); });
 }
 
 }

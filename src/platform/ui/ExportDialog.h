@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class Database;
+
 struct ExportSpec {
     QString question = QStringLiteral("是否已新建保存文件夹，如建好了请点是进入选择要保存的文件夹");
     QString questionTitle = QStringLiteral("提示");
@@ -32,7 +34,11 @@ struct ExportTarget {
 };
 
 namespace ExportDialog {
-// Runs the question and the folder choice; false when the user gave up.
+// Shown when the folder chosen is the data folder; the folder dialog comes again.
+extern const char* const kDataFolderRefused;
+
+// Runs the question and the folder choice; false when the user gave up. The
+// data folder is refused: nothing may be written over the live tables.
 bool choose(const ExportSpec& spec, ExportTarget& target);
 
 // The file name: yyyymmdd, "+part" for each part (trimmed), the extension;
@@ -42,4 +48,6 @@ QString fileName(const ExportSpec& spec);
 
 // Writes the sheet; a refusal or a write error is shown (title "错误") and answers false.
 bool save(const QString& path, const QStringList& header, const QList<QVariantList>& rows);
+// The same for every row of a table, its field names in the first row.
+bool saveTable(Database& db, const QString& table, const QString& path);
 }

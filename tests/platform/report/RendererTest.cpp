@@ -1,4 +1,5 @@
 #include "platform/report/Painter.h"
+#include "platform/report/PdfText.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReceiptFixture.h"
@@ -7,6 +8,7 @@
 #include "support/TestRegistry.h"
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -423,6 +425,31 @@ private Q_SLOTS:
         const QByteArray pdf = f.readAll();
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 10000);
+
+        // Poppler's pdftotext, an independent reader: the text copies out as printed.
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        if (!p.waitForStarted(10000))
+            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& printed : {QStringLiteral("单号： rk0000000001"), QStringLiteral("入库日期"), QStringLiteral("0.25g*24"),
+                                       QStringLiteral("金额"), QStringLiteral("生产厂家"), QStringLiteral("第1页"), QStringLiteral("录入员")})
+            QVERIFY2(text.contains(printed), qPrintable(printed));
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, "a radical in place of an ideograph");
+        QVERIFY(!text.contains(QLatin1Char('\t')));
+    }
+
+    void textMapsNameEachGlyphOnce()
+    {
+        // A list of codes is corrected one by one; a counted range is left alone.
+        const QByteArray in = "2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<2F0A> <0009> <5E93> <2EDA> ]\n"
+                              "<0005> <0007> <2F00>\n<0008> <0008> <2F47>\nendbfrange\n";
+        const QByteArray want = "2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<5165> <0020> <5E93> <9875> ]\n"
+                                "<0005> <0007> <2F00>\n<0008> <0008> <65E5>\nendbfrange\n";
+        QCOMPARE(correctTextMaps(in), want);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/ui/ExportDialog.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
+#include "support/Fixture.h"
 #include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
 #include <QComboBox>
@@ -144,6 +145,53 @@ private Q_SLOTS:
             QCOMPARE(t.path(), QStringLiteral("/tmp/x/20261221+药品采购表.xls"));
             QCOMPARE(dir1, keepsDir1 ? QStringLiteral("/tmp/x/") : QStringLiteral("/prog/"));
         }
+    }
+
+    // The live tables' folder is refused however it is written; the dialog comes again.
+    void dataFolderRefused_data()
+    {
+        QTest::addColumn<QString>("asTyped");
+        QTest::newRow("as it is") << QStringLiteral("ykdata/");
+        QTest::newRow("without the slash") << QStringLiteral("ykdata");
+        QTest::newRow("by a detour") << QStringLiteral("ykdata/../ykdata/");
+    }
+    void dataFolderRefused()
+    {
+        QFETCH(QString, asTyped);
+        ProgramFolderFixture fx;
+        QTemporaryDir elsewhere;
+        const QString other = QDir(elsewhere.path()).absolutePath() + QLatin1Char('/');
+        RecordingMessages msgs;
+        msgs.reply(MsgAnswer::Yes);
+        RecordingFolderChooser folders;
+        folders.reply(fx.dir() + asTyped);
+        folders.reply(other);
+        QString dir1 = fx.dir();
+        ExportSpec spec;
+        spec.nameParts = {QStringLiteral("采购统计")};
+        spec.keepFolderIn = &dir1;
+        ExportTarget t;
+        QVERIFY(ExportDialog::choose(spec, t));
+        QCOMPARE(msgs.texts(), (QStringList {kQuestion, QStringLiteral("不能导出到数据文件夹ykdata，请选择其他文件夹。")}));
+        QCOMPARE(msgs.shown[1].title, QStringLiteral("提示"));
+        QCOMPARE(folders.prompts, (QStringList {kFirst, kAgain}));
+        QCOMPARE(t.folder, other);
+        QCOMPARE(dir1, other);
+    }
+
+    // The program folder itself holds no live table: it may be chosen.
+    void programFolderIsNotTheDataFolder()
+    {
+        ProgramFolderFixture fx;
+        RecordingMessages msgs;
+        msgs.reply(MsgAnswer::Yes);
+        RecordingFolderChooser folders;
+        folders.reply(fx.dir());
+        ExportSpec spec;
+        ExportTarget t;
+        QVERIFY(ExportDialog::choose(spec, t));
+        QCOMPARE(t.folder, fx.dir());
+        QCOMPARE(msgs.shown.size(), 1);
     }
 
     void namesNeverLeaveTheFolder_data()

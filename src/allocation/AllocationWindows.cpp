@@ -1,0 +1,22 @@
+#include "allocation/AllocationWindows.h"
+#include "allocation/ckln.h"
+#include "allocation/ckmx.h"
+#include "app/WindowRegistry.h"
+
+namespace allocation {
+
+namespace {
+template <class W>
+void add()
+{
+    WindowRegistry::instance().add(W::codeName(), [](QWidget* parent) -> QDialog* { return new W(parent); });
+}
+}
+
+void registerAllocationWindows()
+{
+    add<Ckln>();
+    add<Ckmx>();
+}
+
+}

@@ -1,0 +1,5 @@
+#pragma once
+namespace allocation {
+// Registers every window of the allocation by its code name.
+void registerAllocationWindows();
+}
