@@ -1,21 +1,13 @@
 #include "adjustments/AdjustmentPosting.h"
 #include "data/DocumentNumbers.h"
+#include "data/DocumentPosting.h"
+#include "data/Stock.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
-#include "receipts/ReceiptGoods.h"
 
 namespace adjustments {
 
 namespace {
-std::function<void(int)>& lineHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-// The line fields' decimals: the totals are summed over what the lines hold.
-constexpr int kPlaces = 4;
-
 bool blank(const QString& s)
 {
     return text::trim(s).isEmpty();
@@ -36,11 +28,6 @@ AdjustmentPosting::AdjustmentPosting(Database& db, const AdjustmentKind& kind)
     : m_db(db)
     , m_kind(kind)
 {
-}
-
-void AdjustmentPosting::setLineHook(std::function<void(int)> hook)
-{
-    lineHook() = std::move(hook);
 }
 
 std::optional<QString> AdjustmentPosting::openNumber()
@@ -88,57 +75,53 @@ std::variant<Posted, Refusal> AdjustmentPosting::post(const AdjustmentHeader& h,
 {
     if (auto refused = check(h, rows))
         return *refused;
-    const QString goodsByCode = QStringLiteral("SELECT recno FROM ypb WHERE ") + receipts::trimmedCodeMatch(QStringLiteral("ypbh"))
-        + QStringLiteral(" ORDER BY recno LIMIT 1");
     const Decimal direction = Decimal::fromString(QString::number(m_kind.direction));
-
-    Transaction tx(m_db);
-    const std::optional<QString> number
-        = data::DocumentNumber::nextPastLines(m_db, m_kind.prefix, m_kind.headerTable(), m_kind.lineTable());
-    if (!number)
-        return Refusal {QString::fromUtf8(data::kNumbersUsedUp)};
-    Posted posted {*number, {}, {}};
-
-    // Stock first, row by row: a goods item in two rows changes twice.
-    int changed = 0;
-    for (const AdjustmentLine& l : rows) {
-        const QString code = text::trim(l.code);
-        const QVariant recno = m_db.scalar(goodsByCode, {code, code});
-        if (recno.isNull())
-            return Refusal {rowText(l.row) + QStringLiteral("的材料编号") + code + QStringLiteral("在商品库中没有，不能")
-                                + m_kind.word + QStringLiteral("！"),
-                            l.row, true};
-        const Decimal quantity = smallUnit(l) ? l.quantity / l.factor : l.quantity;
-        m_db.addTo(QStringLiteral("ypb"), recno.toLongLong(), QStringLiteral("ypsl"), quantity * direction);
-        const ResultRows g = m_db.select(QStringLiteral("SELECT ypsl, gjdj FROM ypb WHERE recno = ?"), {recno});
-        const Decimal value = Decimal::fromVariant(g.at(0, 0)) * Decimal::fromVariant(g.at(0, 1));
-        m_db.updateOne(QStringLiteral("ypb"), recno.toLongLong(), {{QStringLiteral("kcje"), value.toVariant()}});
-        ++changed;
-        if (lineHook())
-            lineHook()(changed);
-    }
-
-    QList<QVariantMap> lines;
-    for (const AdjustmentLine& l : rows) {
-        const Decimal price = l.price.rounded(kPlaces), sale = l.sale.rounded(kPlaces);
-        posted.purchase += l.quantity * price;
-        posted.sale += l.quantity * sale;
-        lines << QVariantMap {{QStringLiteral("dh"), *number}, {QStringLiteral("rq"), h.date},
-                              {QStringLiteral("yk"), h.store}, {QStringLiteral("zl"), l.category},
-                              {QStringLiteral("ypbh"), text::trim(l.code)}, {QStringLiteral("ypmc"), l.name},
-                              {QStringLiteral("ypgg"), l.spec}, {QStringLiteral("yphl"), l.content},
-                              {QStringLiteral("ypdw"), smallUnit(l) ? l.chosenUnit : l.unit},
-                              {QStringLiteral("ypsl"), l.quantity.toVariant()}, {QStringLiteral("gjdj"), price.toVariant()},
-                              {QStringLiteral("xsj"), sale.toVariant()}};
-    }
-    m_db.insert(m_kind.headerTable(),
-                {{m_kind.dateField(), h.date}, {QStringLiteral("dh"), *number}, {m_kind.noteField(), h.note},
-                 {m_kind.purchaseField(), posted.purchase.toVariant()}, {m_kind.saleField(), posted.sale.toVariant()},
-                 {QStringLiteral("bgy"), h.keeper}, {QStringLiteral("lry"), h.clerk}, {m_kind.storeField(), h.store}});
-    for (const QVariantMap& line : lines)
-        m_db.insert(m_kind.lineTable(), line);
-    tx.commit();
-    return posted;
+    data::Stock stock(m_db);
+    std::optional<Refusal> refused;
+    // Inside the transaction: the goods of every row are there at posting time.
+    const auto goodsThere = [&]() -> std::optional<data::Refusal> {
+        for (const AdjustmentLine& l : rows) {
+            if (stock.goods(l.code))
+                continue;
+            refused = Refusal {rowText(l.row) + QStringLiteral("的材料编号") + text::trim(l.code)
+                                   + QStringLiteral("在商品库中没有，不能") + m_kind.word + QStringLiteral("！"),
+                               l.row, true};
+            return data::Refusal {refused->message, refused->row};
+        }
+        return std::nullopt;
+    };
+    const auto write = [&](const QString& number) {
+        // Stock row by row (a goods item in two rows changes twice), the lines, and
+        // the header summed over the lines as they are stored.
+        data::DocumentPosting::eachLine(rows, [&](const AdjustmentLine& l) {
+            data::GoodsStock g = *stock.goods(l.code);
+            const Decimal quantity = smallUnit(l) ? l.quantity / l.factor : l.quantity;
+            stock.change(g, quantity * direction, data::StockValue::Unrounded);
+        });
+        for (const AdjustmentLine& l : rows) {
+            m_db.insert(m_kind.lineTable(),
+                        {{QStringLiteral("dh"), number}, {QStringLiteral("rq"), h.date}, {QStringLiteral("yk"), h.store},
+                         {QStringLiteral("zl"), l.category}, {QStringLiteral("ypbh"), text::trim(l.code)},
+                         {QStringLiteral("ypmc"), l.name}, {QStringLiteral("ypgg"), l.spec}, {QStringLiteral("yphl"), l.content},
+                         {QStringLiteral("ypdw"), smallUnit(l) ? l.chosenUnit : l.unit},
+                         {QStringLiteral("ypsl"), l.quantity.toVariant()}, {QStringLiteral("gjdj"), l.price.toVariant()},
+                         {QStringLiteral("xsj"), l.sale.toVariant()}});
+        }
+        const QList<Decimal> sums = data::lineSums(m_db, m_kind.lineTable(), number, QStringLiteral("ypsl"),
+                                                   {QStringLiteral("gjdj"), QStringLiteral("xsj")});
+        m_db.insert(m_kind.headerTable(),
+                    {{m_kind.dateField(), h.date}, {QStringLiteral("dh"), number}, {m_kind.noteField(), h.note},
+                     {m_kind.purchaseField(), sums[0].toVariant()}, {m_kind.saleField(), sums[1].toVariant()},
+                     {QStringLiteral("bgy"), h.keeper}, {QStringLiteral("lry"), h.clerk}, {m_kind.storeField(), h.store}});
+    };
+    QString number;
+    if (const auto r = data::DocumentPosting(m_db).postInOneGo(number, m_kind.prefix, m_kind.headerTable(), m_kind.lineTable(),
+                                                               goodsThere, write))
+        return refused ? *refused : Refusal {r->message, r->row};
+    const ResultRows totals = m_db.select(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE dh = ?").arg(m_kind.purchaseField(), m_kind.saleField(), m_kind.headerTable()),
+        {number});
+    return Posted {number, Decimal::fromVariant(totals.at(0, 0)), Decimal::fromVariant(totals.at(0, 1))};
 }
 
 }

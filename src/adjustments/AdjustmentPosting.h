@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <variant>
 
@@ -52,11 +51,9 @@ public:
     // whose code box is not blank.
     std::optional<Refusal> check(const AdjustmentHeader& header, const QList<AdjustmentLine>& rows) const;
     // Checks, then posts in one transaction under the next free number (past every
-    // header and line). Any error rolls everything back and is rethrown.
+    // header and line). Any error rolls everything back and is rethrown; the
+    // shared posting step's line hook runs after each row's stock change.
     std::variant<Posted, Refusal> post(const AdjustmentHeader& header, const QList<AdjustmentLine>& rows);
-
-    // Tests: called after each line's stock change with the count changed so far.
-    static void setLineHook(std::function<void(int changed)> hook);
 
 private:
     Database& m_db;

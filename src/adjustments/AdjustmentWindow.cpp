@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/GoodsLookup.h"
 #include "data/DocumentNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
-#include "receipts/ReceiptGoods.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -60,13 +60,6 @@ QList<EntryColumn> columns(bool showsBatch)
             text("goods", false), text("switched", false)};
 }
 
-// Row column ← goods field.
-const QList<QPair<QString, QString>> kGoodsFill {
-    {QStringLiteral("name"), QStringLiteral("ypmc")},     {QStringLiteral("spec"), QStringLiteral("ypgg")},
-    {QStringLiteral("unit"), QStringLiteral("ypdw")},     {QStringLiteral("content"), QStringLiteral("yphl")},
-    {QStringLiteral("price"), QStringLiteral("gjdj")},    {QStringLiteral("sale"), QStringLiteral("xsj")},
-    {QStringLiteral("factor"), QStringLiteral("dxbs")},   {QStringLiteral("category"), QStringLiteral("yplb")}};
-
 // Goods field ← pick value, as the pick-list hands a goods item back.
 const QList<QPair<QString, QString>> kPicked {
     {QStringLiteral("ypbh"), QStringLiteral("bh")}, {QStringLiteral("ypmc"), QStringLiteral("mc")},
@@ -77,17 +70,6 @@ const QList<QPair<QString, QString>> kPicked {
 
 const char* kNotFound = "无此药品编号！";
 
-std::optional<QVariantMap> goodsByCode(const QString& code)
-{
-    const QString c = text::trim(code);
-    const QList<QVariantMap> rows = Database::shared().rows(
-        QStringLiteral("SELECT ypbh, ypmc, ypgg, ypdw, yphl, gjdj, xsj, dxbs, yplb FROM ypb WHERE ")
-            + receipts::trimmedCodeMatch(QStringLiteral("ypbh")) + QStringLiteral(" ORDER BY recno LIMIT 1"),
-        {c, c});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first();
-}
 }
 
 AdjustmentWindow::AdjustmentWindow(const AdjustmentKind& kind, QWidget* parent)
@@ -295,7 +277,7 @@ void AdjustmentWindow::lookup(EntryRow& row)
         recompute();
         return;
     }
-    if (const auto goods = goodsByCode(code))
+    if (const auto goods = catalogue::goodsByCode(Database::shared(), code))
         return fill(row, *goods);
     Messages::hint(QString::fromUtf8(kNotFound));
     emptyRow(row);
@@ -311,8 +293,9 @@ void AdjustmentWindow::fill(EntryRow& row, const QVariantMap& goods)
     if (row.text(QStringLiteral("goods")) != code) {
         const QString typed = row.text(QStringLiteral("code"));
         emptyRow(row);
+        EntryRows::fill(row, goods, catalogue::stockOutFill());
+        // The code box keeps the code as typed.
         row.setText(QStringLiteral("code"), text::trim(typed) == code ? typed : code);
-        EntryRows::fill(row, goods, kGoodsFill);
         row.setText(QStringLiteral("goods"), code);
         recompute();
     }

@@ -1,9 +1,11 @@
 #include "AdjustmentTestSupport.h"
+#include "support/DocumentTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "adjustments/AdjustmentPosting.h"
 #include "app/Lifecycle.h"
 #include "data/DocumentNumbers.h"
+#include "data/DocumentPosting.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include <stdexcept>
@@ -90,15 +92,7 @@ QString goodsField(Database& db, int goods, const char* field)
 
 QStringList dump(Database& db, const AdjustmentKind& k)
 {
-    QStringList out;
-    for (const QString& t : {QStringLiteral("ypb"), QStringLiteral("yphb"), QStringLiteral("jxc"), k.headerTable(), k.lineTable()})
-        for (const QVariantMap& r : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY recno").arg(t))) {
-            QStringList cells;
-            for (auto it = r.begin(); it != r.end(); ++it)
-                cells << it.key() + QLatin1Char('=') + it.value().toString();
-            out << t + QLatin1Char(':') + cells.join(QLatin1Char(','));
-        }
-    return out;
+    return docsupport::dump(db, {QStringLiteral("ypb"), QStringLiteral("yphb"), QStringLiteral("jxc"), k.headerTable(), k.lineTable()});
 }
 
 void bothKinds()
@@ -126,7 +120,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::setFixed({});
-        AdjustmentPosting::setLineHook({});
+        data::DocumentPosting::setLineHook({});
     }
 
     // Stock ± quantity (÷ factor for a row in a small unit), stock value = new stock × average price.
@@ -318,7 +312,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         goods(fx.db());
         const QStringList before = dump(fx.db(), k);
-        AdjustmentPosting::setLineHook([](int changed) {
+        data::DocumentPosting::setLineHook([](int changed) {
             if (changed == 2)
                 throw std::runtime_error("disk full");
         });

@@ -1,5 +1,5 @@
 #include "AdjustmentTestSupport.h"
-#include "receipts/CgrkTestSupport.h"
+#include "support/DocumentWindowSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "adjustments/AdjustmentWindows.h"
@@ -11,6 +11,7 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include <QComboBox>
@@ -18,10 +19,10 @@
 #include <memory>
 
 using namespace adjtest;
-using rcpttest::child;
-using rcpttest::leave;
-using rcpttest::retype;
-using rcpttest::StandIn;
+using docsupport::child;
+using docsupport::leave;
+using docsupport::retype;
+using docsupport::StandIn;
 
 namespace {
 const QString kPrinted = QStringLiteral("单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。");
@@ -32,7 +33,7 @@ QString code(int n)
 }
 
 // Storehouses, staff, units; goods 1 (factor 10, six batches), 2 (no batch), 3 (factor 0).
-void catalogue(Database& db)
+void goodsAndLists(Database& db)
 {
     for (const char* s : {"中心库", "西药库"})
         db.insert(QStringLiteral("yplb"), {{QStringLiteral("yplb"), QString::fromUtf8(s)}});
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QFETCH(bool, batch);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         fx.signInAs(QStringLiteral("管理员"));
         // The number passes the last header and an old line without one.
         fx.db().insert(k.headerTable(), {{QStringLiteral("dh"), QString(prefix + QStringLiteral("0000000041"))}});
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         // A code look-up searches past any filter on the goods.
         SharedFilters::instance().set(QStringLiteral("ypb"), Predicate::exact(QStringLiteral("ypmc"), QStringLiteral("x")));
         RecordingMessages rec;
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         RecordingMessages rec;
         Screen s(k);
         s.typeCode(1, code(1));
@@ -328,7 +329,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         PickList pickList;
         RecordingMessages rec;
         Screen s(k);
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         RecordingMessages rec;
         Screen s(k);
         s.choose("Combo2", QStringLiteral("李四"));
@@ -420,7 +421,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         fx.signInAs(QStringLiteral("管理员"));
         ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
         RecordingReports reports;
@@ -487,7 +488,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        goodsAndLists(fx.db());
         {
             Screen s(k);
             s.header();
