@@ -1,5 +1,6 @@
 #include "catalogue/xy.h"
 #include "catalogue/CodeTables.h"
+#include "catalogue/GoodsLookup.h"
 #include "catalogue/GoodsPlaces.h"
 #include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
@@ -135,7 +136,7 @@ void Xy::textEdited(QLineEdit* box, const QString& field)
     const int n = text::gbkWidth(text::trim(box->text()));
     if (n < 1 || n > kMaxFilterBytes)
         return;
-    SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [field, n](const QString& typed) { return cutPrefix(field, n, typed); }));
+    SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [field, n](const QString& typed) { return typedFilter(TypedFilter::pickList(field), n, typed); }));
     redraw();
 }
 

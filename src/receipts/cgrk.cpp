@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/GoodsLookup.h"
 #include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
-#include "receipts/ReceiptGoods.h"
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -32,6 +32,11 @@
 #include <algorithm>
 
 namespace receipts {
+
+using catalogue::firstByPinyin;
+using catalogue::goodsByCode;
+using catalogue::goodsFill;
+using catalogue::ofCategory;
 
 namespace {
 constexpr int kRows = 15;
@@ -593,7 +598,7 @@ void Cgrk::pinyinEdited()
         return;
     m_pinyinLength = int(typed.size());
     SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter::fromBox(m_pinyin, [this](const QString& t) {
-                                      return pinyinFilter(m_pinyinLength, t);
+                                      return catalogue::typedFilter(catalogue::TypedFilter::receiptPinyin(), m_pinyinLength, t);
                                   }));
     m_goods->refresh();
 }
