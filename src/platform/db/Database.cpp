@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <limits>
 
 namespace {
@@ -229,7 +231,7 @@ struct Database::Statement {
     int bindCount = -1; // as first run; later runs must bind as many
     bool busy = false;
     std::shared_ptr<const ResultColumns> columns; // of the last run that asked for them
-    int width = -1; // columns of the result, as last run
+    int schema = -1; // the schema version it was prepared under
 };
 
 // One use of a prepared statement: bound and run at construction, finished when it
@@ -270,56 +272,44 @@ private:
 Database::Use::Use(Database& db, const QString& sql, const QVariantList& binds)
 {
     db.checkUsable(sql);
-    // Only statements that leave the schema alone are kept, so a kept one needs no checking.
-    const auto it = db.m_cache.find(sql);
-    const bool keep = it != db.m_cache.end() || !changesSchema(sql);
-    if (it != db.m_cache.end() && !it->second->busy) {
-        m_st = it->second.get();
-    } else {
+    db.followSchema(sql);
+    const auto prepared = [&] {
         auto st = std::make_unique<Statement>(db.handle());
         if (!st->query.prepare(sql))
             throw statementError(st->query.lastError(), sql);
-        if (keep && it == db.m_cache.end()) {
-            if (db.m_cache.size() >= kCacheLimit)
-                db.clearCache();
-            m_st = db.m_cache.emplace(sql, std::move(st)).first->second.get();
-        } else {
-            m_own = std::move(st);
-            m_st = m_own.get();
-        }
+        st->schema = db.m_schemaVersion;
+        return st;
+    };
+    const auto it = db.m_cache.find(sql);
+    if (it != db.m_cache.end() && !it->second->busy) {
+        // Prepared under another schema, the driver would read its rows as wide as
+        // they were then: prepared anew instead.
+        if (it->second->schema != db.m_schemaVersion)
+            it->second = prepared();
+        m_st = it->second.get();
+    } else if (it == db.m_cache.end() && !changesSchema(sql)) {
+        auto st = prepared();
+        if (db.m_cache.size() >= kCacheLimit)
+            db.clearCache();
+        m_st = db.m_cache.emplace(sql, std::move(st)).first->second.get();
+    } else {
+        // A one-off: the kept one is in use, or the statement changes the schema.
+        m_own = prepared();
+        m_st = m_own.get();
     }
     if (m_st->bindCount >= 0 && m_st->bindCount != binds.size())
         throw DbError(QStringLiteral("数据库语句错误：参数个数不符（应为 %1 个，给了 %2 个）")
                           .arg(m_st->bindCount).arg(binds.size()), sql);
-    const auto run = [&] {
-        QSqlQuery& q = m_st->query;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        m_st->busy = true;
-        if (!q.exec()) {
-            const DbError e = statementError(q.lastError(), sql);
-            q.finish();
-            m_st->busy = false;
-            throw e;
-        }
-    };
-    run();
-    int width = m_st->query.record().count(); // before the first row: no values copied
-    if (m_st->width >= 0 && width != m_st->width) {
-        // Another copy changed the schema: SQLite prepared the statement again, but the
-        // driver still reads rows as wide as before. Prepared anew, it reads them whole.
-        m_st->query.finish();
+    QSqlQuery& q = m_st->query;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    m_st->busy = true;
+    if (!q.exec()) {
+        const DbError e = statementError(q.lastError(), sql);
+        q.finish();
         m_st->busy = false;
-        QSqlQuery fresh(db.handle());
-        fresh.setForwardOnly(true);
-        if (!fresh.prepare(sql))
-            throw statementError(fresh.lastError(), sql);
-        m_st->query = std::move(fresh);
-        m_st->columns.reset();
-        run();
-        width = m_st->query.record().count();
+        throw e;
     }
-    m_st->width = width;
     m_st->bindCount = int(binds.size());
 }
 
@@ -392,6 +382,9 @@ void Database::openFile(const QString& file)
     if (!db.open())
         throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(file, errorText(db.lastError())), {}, kindOf(db.lastError()));
     m_file = file;
+    const QVariant raw = db.driver()->handle();
+    m_sqlite = raw.isValid() && qstrcmp(raw.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(raw.constData())
+                                                                          : nullptr;
     try {
         // Rollback journal, so a closed database is exactly the one file a backup copies.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -407,6 +400,9 @@ void Database::openFile(const QString& file)
 void Database::close()
 {
     clearCache();
+    m_versionQuery.reset();
+    m_schemaVersion = -1;
+    m_sqlite = nullptr;
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase db = handle();
@@ -435,6 +431,62 @@ void Database::clearCache()
         else
             it = m_cache.erase(it);
     }
+}
+
+// The schema version as the file holds it (big-endian at byte 40 of the header), read
+// through SQLite's own file handle without a lock: a statement costs no second read
+// transaction. -1 when it cannot be read.
+int Database::storedSchemaVersion() const
+{
+    sqlite3_file* file = nullptr;
+    if (!m_sqlite || sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return -1;
+    unsigned char b[4] = {};
+    const int rc = file->pMethods->xRead(file, b, 4, 40);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) // a new, empty file reads short
+        return -1;
+    return int((quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]));
+}
+
+// Another copy may change the schema (restore, repair, a newer program). SQLite then
+// prepares a statement again when it next runs, but Qt's driver sizes the row it reads
+// before that, by the old columns, and writes past it when there are more. So each run
+// first reads the schema version; after a change this connection's schema is reloaded
+// and every kept statement is prepared anew before it runs. Inside a transaction the
+// write lock keeps other copies from changing it: one reading serves the transaction.
+void Database::followSchema(const QString& sql)
+{
+    if (m_txDepth > 0 && m_schemaFixed)
+        return;
+    int version = storedSchemaVersion();
+    if (version < 0) {
+        if (!m_versionQuery) {
+            auto q = std::make_unique<QSqlQuery>(handle());
+            q->setForwardOnly(true);
+            if (!q->prepare(QStringLiteral("PRAGMA schema_version")))
+                throw statementError(q->lastError(), sql);
+            m_versionQuery = std::move(q);
+        }
+        QSqlQuery& q = *m_versionQuery;
+        if (!q.exec() || !q.next()) {
+            const DbError e = statementError(q.lastError(), sql);
+            q.finish();
+            throw e;
+        }
+        version = q.value(0).toInt();
+        q.finish();
+    }
+    if (version != m_schemaVersion && m_schemaVersion >= 0) {
+        // A statement of one column either way: SQLite finds the old schema and reloads it.
+        QSqlQuery reload(handle());
+        reload.setForwardOnly(true);
+        if (!reload.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throw statementError(reload.lastError(), sql);
+        reload.finish();
+    }
+    m_schemaVersion = version;
+    m_schemaFixed = m_txDepth > 0;
 }
 
 void Database::checkUsable(const QString& sql) const
@@ -726,6 +778,7 @@ void Database::rollback()
 
 void Database::endOfTransaction()
 {
+    m_schemaFixed = false;
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_ended = false;

@@ -20,6 +20,7 @@
 //   RowBuffer(db, table, watched)     a row's edits, conflicting only on the watched fields
 // Every statement is prepared once per connection and kept; each use is finished before
 // the call returns, so no read lock outlives a call and no cursor crosses the event loop.
+// A kept statement is prepared anew when another copy changed the schema meanwhile.
 // Inside a transaction any DbError marks it rollback-only (its commit throws and saves
 // nothing); when SQLite itself ended the transaction after an error, every later
 // statement throws until the outermost level has ended.
@@ -39,6 +40,7 @@
 
 class Decimal;
 struct TableDef;
+struct sqlite3;
 
 // The names of a result's columns, worked out once per kept statement.
 struct ResultColumns {
@@ -161,12 +163,18 @@ private:
     bool m_ended = false;        // SQLite ended the transaction itself after an error
     DbError::Kind m_endedKind = DbError::Kind::Other;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+    int m_schemaVersion = -1;   // as last read; kept statements prepared under another are stale
+    bool m_schemaFixed = false; // read inside the running transaction: no other copy can change it now
+    std::unique_ptr<QSqlQuery> m_versionQuery; // when the file's header cannot be read
+    sqlite3* m_sqlite = nullptr;               // the driver's handle
 
     struct SharedTag {};
     Database(const QString& connectionName, SharedTag);
     void openFile(const QString& file);
     void rawRollback();
     void clearCache();
+    void followSchema(const QString& sql);
+    int storedSchemaVersion() const;
     void endOfTransaction();
     // Records a failure inside a transaction; the caller rethrows.
     void noteFailure(const DbError& e);

@@ -1,10 +1,12 @@
 #include "platform/db/Schema.h"
 #include "platform/db/DbError.h"
+#include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <stdexcept>
 
 const FieldDef* TableDef::field(const QString& fieldName) const
 {
@@ -83,6 +85,11 @@ bool isIntegral(const QVariant& v)
     }
 }
 
+DbError notANumber(const FieldDef& f, const QVariant& value)
+{
+    return DbError(QStringLiteral("字段 %1 不是数值：%2").arg(f.name, value.toString()), {}, DbError::Kind::Value);
+}
+
 // The number a value stands for; text must be a number as a whole.
 double numberOf(const FieldDef& f, const QVariant& value)
 {
@@ -95,8 +102,27 @@ double numberOf(const FieldDef& f, const QVariant& value)
         d = QLocale::c().toDouble(s, &ok);
     }
     if (!ok || !std::isfinite(d))
-        throw DbError(QStringLiteral("字段 %1 不是数值：%2").arg(f.name, value.toString()), {}, DbError::Kind::Value);
+        throw notANumber(f, value);
     return d;
+}
+
+// Exact where the value is: a Decimal or a text as typed keep every place, so that
+// the rounding sees 100000000.00004999 and not the double nearest to it, which is
+// the double of 100000000.00005.
+Decimal exactNumberOf(const FieldDef& f, const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        bool ok = false;
+        const Decimal d = Decimal::fromString(value.toString(), &ok);
+        if (ok)
+            return d;
+    }
+    // Whole numbers exactly; doubles (and text with an exponent) by their shortest text.
+    if (isIntegral(value))
+        return Decimal::fromVariant(value);
+    return Decimal::fromDouble(numberOf(f, value));
 }
 
 QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
@@ -106,32 +132,31 @@ QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
                            .arg(shown, f.name).arg(f.width).arg(f.decimals),
                        {}, DbError::Kind::Value);
     };
-    if (f.decimals == 0) {
-        qlonglong n = 0;
-        if (isIntegral(value) && value.typeId() != QMetaType::ULongLong) {
-            n = value.toLongLong();
-        } else {
-            const double d = text::roundHalfAway(numberOf(f, value), 0);
-            if (std::fabs(d) >= 9.2e18)
-                throw tooWide(QString::number(d, 'f', 0));
-            n = qlonglong(d);
-        }
+    if (f.decimals == 0 && isIntegral(value) && value.typeId() != QMetaType::ULongLong) {
+        const qlonglong n = value.toLongLong();
         const QString shown = QString::number(n);
         if (shown.size() > f.width)
             throw tooWide(shown);
         return n;
     }
-    double d = text::roundHalfAway(numberOf(f, value), f.decimals);
-    if (d == 0.0)
-        d = 0.0; // no negative zero
+    if (f.decimals < 0 || f.decimals > Decimal::kPlaces)
+        throw DbError(QStringLiteral("字段 %1 的小数位数不受支持").arg(f.name));
+    Decimal rounded;
+    try {
+        rounded = exactNumberOf(f, value).rounded(f.decimals);
+    } catch (const std::overflow_error&) {
+        throw tooWide(value.toString());
+    }
     // Width as shown with its decimals: sign, integer digits, point, decimals.
-    const double magnitude = std::fabs(d);
-    int integerDigits = 1;
-    for (double limit = 10.0; magnitude >= limit && integerDigits < 400; limit *= 10.0)
-        ++integerDigits;
-    if ((d < 0 ? 1 : 0) + integerDigits + 1 + f.decimals > f.width)
-        throw tooWide(QString::number(d, 'f', f.decimals));
-    return d;
+    const QString shown = rounded.toString(f.decimals);
+    if (shown.size() > f.width)
+        throw tooWide(shown);
+    if (f.decimals == 0) {
+        if (rounded.abs() >= Decimal(qint64(9'200'000'000'000'000'000)))
+            throw tooWide(shown);
+        return qlonglong(rounded.raw() / Decimal(1).raw());
+    }
+    return rounded.isZero() ? 0.0 : rounded.toDouble(); // no negative zero
 }
 
 // yyyy-MM-dd without the locale machinery of QDate::toString, which dominates bulk writes.

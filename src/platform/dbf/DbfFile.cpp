@@ -114,8 +114,43 @@ QByteArray cell(const QString& path, const FieldDef& f, const QVariant& raw)
     throw DbError(QStringLiteral("表文件%1已损坏，无法读取").arg(path));
 }
 
-QVariant readCell(const FieldDef& f, const QByteArray& raw)
+QByteArray trimmed(const QByteArray& raw)
 {
+    qsizetype from = 0, to = raw.size();
+    while (from < to && (raw.at(from) == ' ' || raw.at(from) == '\0'))
+        ++from;
+    while (to > from && (raw.at(to - 1) == ' ' || raw.at(to - 1) == '\0'))
+        --to;
+    return raw.mid(from, to - from);
+}
+
+// Sign, digits and at most one point; blanks alone are no value (0).
+bool isNumber(const QByteArray& t)
+{
+    qsizetype i = t.startsWith('-') || t.startsWith('+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t.at(i);
+        if (c == '.' && !point)
+            point = true;
+        else if (c >= '0' && c <= '9')
+            digits = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// A cell as stored; a number or date field whose bytes are neither refuses the file,
+// as a silent 0 or empty date would be imported as data.
+QVariant readCell(const QString& path, quint32 record, const FieldDef& f, const QByteArray& raw)
+{
+    const auto refuse = [&](const char* what) {
+        throw DbError(QStringLiteral("表文件%1第%2行的字段“%3”%4：“%5”")
+                          .arg(path)
+                          .arg(record)
+                          .arg(f.name, QString::fromUtf8(what), text::fromGbk(trimmed(raw))));
+    };
     switch (f.type) {
     case FieldType::C: {
         QByteArray b = raw;
@@ -123,10 +158,21 @@ QVariant readCell(const FieldDef& f, const QByteArray& raw)
             b.chop(1);
         return text::fromGbk(b);
     }
-    case FieldType::N:
-        return text::numberFromText(QString::fromLatin1(raw));
+    case FieldType::N: {
+        const QByteArray t = trimmed(raw);
+        if (t.isEmpty())
+            return 0.0;
+        if (!isNumber(t))
+            refuse("不是数值");
+        return text::numberFromText(QString::fromLatin1(t));
+    }
     case FieldType::D: {
+        // Blanks or zeros: the empty date, as xBase writes it.
+        if (trimmed(raw).isEmpty() || raw.count('0') + raw.count(' ') == raw.size())
+            return QString();
         const QDate d = QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            refuse("不是日期");
         return text::dateToStored(d);
     }
     case FieldType::L: {
@@ -224,7 +270,7 @@ Content read(const QString& path)
         QVariantMap row;
         qint64 pos = start + 1;
         for (const FieldDef& f : content.fields) {
-            row.insert(f.name, readCell(f, data.mid(pos, f.width)));
+            row.insert(f.name, readCell(path, r + 1, f, data.mid(pos, f.width)));
             pos += f.width;
         }
         content.rows << row;

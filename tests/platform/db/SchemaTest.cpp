@@ -1,5 +1,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
 #include "support/TestRegistry.h"
 #include <QDate>
@@ -54,6 +55,20 @@ void SchemaTest::normalise_data()
     QTest::newRow("N 15 digits exact") << T::N << 15 << 0 << QVariant(qlonglong(562949953421311)) << QVariant(qlonglong(562949953421311));
     QTest::newRow("N 16 digits refused") << T::N << 15 << 0 << QVariant(qlonglong(1000000000000000)) << refused;
     QTest::newRow("N whole half away") << T::N << 15 << 0 << QVariant(-2.5) << QVariant(qlonglong(-3));
+    // Eight places from 10^8 up: rounded exactly, not as the double nearest to them.
+    const auto exact = [](const char* text) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text))); };
+    QTest::newRow("N 10^8 just below half, decimal") << T::N << 16 << 4 << exact("100000000.00004999") << QVariant(100000000.0);
+    QTest::newRow("N 10^8 just below half, text") << T::N << 16 << 4 << QVariant("100000000.00004999") << QVariant(100000000.0);
+    QTest::newRow("N 10^8 half") << T::N << 16 << 4 << exact("100000000.00005") << QVariant(100000000.0001);
+    QTest::newRow("N 10^8 just above half") << T::N << 16 << 4 << exact("100000000.00005001") << QVariant(100000000.0001);
+    QTest::newRow("N 10^8 below half from zero") << T::N << 16 << 4 << exact("-100000000.00004999") << QVariant(-100000000.0);
+    QTest::newRow("N 10^8 half below zero") << T::N << 16 << 4 << QVariant("-100000000.00005") << QVariant(-100000000.0001);
+    QTest::newRow("N rounds up to 10^8") << T::N << 16 << 4 << exact("99999999.99995") << QVariant(100000000.0);
+    QTest::newRow("N widest N(16,4) just below half") << T::N << 16 << 4 << exact("99999999999.99994999") << QVariant(99999999999.9999);
+    QTest::newRow("N widest N(16,4) rounds over") << T::N << 16 << 4 << exact("99999999999.99995") << refused;
+    QTest::newRow("N whole, decimal below half") << T::N << 15 << 0 << exact("123456789012.49999999") << QVariant(qlonglong(123456789012));
+    QTest::newRow("N exponent text") << T::N << 12 << 2 << QVariant("1.5e3") << QVariant(1500.0);
+    QTest::newRow("N beyond every width") << T::N << 20 << 0 << QVariant(1e30) << refused;
     // D: stored as ISO text, the empty date as empty text.
     QTest::newRow("D from QDate") << T::D << 0 << 0 << QVariant(QDate(2024, 3, 5)) << QVariant("2024-03-05");
     QTest::newRow("D from ISO") << T::D << 0 << 0 << QVariant("2024-03-05") << QVariant("2024-03-05");

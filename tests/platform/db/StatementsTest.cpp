@@ -17,6 +17,7 @@ private Q_SLOTS:
     void fewerValuesThanLastTimeAreRefused();
     void readsReturnTheirRows();
     void columnNamesFollowTheResult();
+    void statementsFollowAnotherCopysSchema();
     void noReadLeavesALockBehind_data();
     void noReadLeavesALockBehind();
     void vacuumRunsAfterAnAbandonedRead();
@@ -148,6 +149,42 @@ void StatementsTest::columnNamesFollowTheResult()
         QCOMPARE(row.size(), after.columnCount());
         QCOMPARE(row.value(QStringLiteral("extra")).toString(), QStringLiteral("x"));
     });
+}
+
+// Built with AddressSanitizer, a run of a statement prepared under the old schema
+// showed the driver writing the wider row past its buffer.
+void StatementsTest::statementsFollowAnotherCopysSchema()
+{
+    const QString all = QStringLiteral("SELECT * FROM \"测试表\" WHERE recno = ?");
+    const int width = m_db->select(all, {1}).columnCount();
+    const auto otherCopy = [&](const QString& sql) {
+        Database other;
+        other.open(file());
+        other.exec(sql);
+    };
+    otherCopy(QStringLiteral("ALTER TABLE \"测试表\" ADD COLUMN a TEXT DEFAULT 'a'"));
+    // A statement this copy never ran: prepared under the schema it last read.
+    const ResultRows fresh = m_db->select(QStringLiteral("SELECT *, 1 AS one FROM \"测试表\" WHERE recno = ?"), {2});
+    QCOMPARE(fresh.columnCount(), width + 2);
+    QCOMPARE(fresh.at(0, QStringLiteral("a")).toString(), QStringLiteral("a"));
+
+    // Inside a transaction, and a kept statement in use by an outer read.
+    otherCopy(QStringLiteral("ALTER TABLE \"测试表\" ADD COLUMN b TEXT DEFAULT 'b'"));
+    {
+        Transaction tx(*m_db);
+        QCOMPARE(m_db->select(all, {1}).columnCount(), width + 2);
+        m_db->each(all, {3}, [&](const Row& row) {
+            QCOMPARE(row.value(QStringLiteral("b")).toString(), QStringLiteral("b"));
+            QCOMPARE(m_db->select(all, {4}).at(0, QStringLiteral("b")).toString(), QStringLiteral("b"));
+        });
+        tx.commit();
+    }
+
+    otherCopy(QStringLiteral("ALTER TABLE \"测试表\" DROP COLUMN a"));
+    const ResultRows narrower = m_db->select(all, {1});
+    QCOMPARE(narrower.columnCount(), width + 1);
+    QCOMPARE(narrower.columns().last(), QStringLiteral("b"));
+    QCOMPARE(narrower.at(0, QStringLiteral("名称")).toString(), QStringLiteral("名1"));
 }
 
 void StatementsTest::noReadLeavesALockBehind_data()

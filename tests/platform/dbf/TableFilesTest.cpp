@@ -197,6 +197,78 @@ private Q_SLOTS:
         }
         QCOMPARE(count(), before);
     }
+
+    // Bytes of one cell of the second row replaced. What the file says is no number
+    // or date refuses it by name, row and field, as the independent reader refuses it
+    // too; blanks and the zero date are no value.
+    void cellsThatAreNoNumberOrDate_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");   // empty: accepted
+        QTest::addColumn<QVariant>("value");    // as appended when accepted
+        QTest::addColumn<bool>("readerRefuses"); // python3-dbfread
+        const QString amount = QStringLiteral("进价总额"), day = QStringLiteral("结束日期"), count = QStringLiteral("zs");
+        QTest::newRow("letter in a number") << amount << QByteArray("       12a4.5000") << "不是数值" << QVariant() << true;
+        QTest::newRow("two points") << amount << QByteArray("        1.2.3000") << "不是数值" << QVariant() << true;
+        QTest::newRow("sign apart") << count << QByteArray("   - 3") << "不是数值" << QVariant() << true;
+        // Written where the value did not fit: what it was is lost.
+        QTest::newRow("overflow stars") << amount << QByteArray(16, '*') << "不是数值" << QVariant() << false;
+        QTest::newRow("month 13") << day << QByteArray("20261301") << "不是日期" << QVariant() << true;
+        QTest::newRow("letters in a date") << day << QByteArray("2026ab01") << "不是日期" << QVariant() << true;
+        QTest::newRow("blank number") << amount << QByteArray(16, ' ') << QString() << QVariant(0.0) << false;
+        QTest::newRow("plus sign") << count << QByteArray("    +7") << QString() << QVariant(7) << false;
+        QTest::newRow("zero date") << day << QByteArray("00000000") << QString() << QVariant(QString()) << false;
+    }
+
+    void cellsThatAreNoNumberOrDate()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, value);
+        QFETCH(bool, readerRefuses);
+        fill();
+        const QString file = dbf::writeTable(m_db, kTable, m_dir.path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray b = f.readAll();
+        f.close();
+        const int headerLength = 32 + 32 * int(sampleTable().fields.size()) + 1;
+        int recordLength = 1, offset = -1;
+        for (const FieldDef& fd : sampleTable().fields) {
+            const int w = fd.type == FieldType::D ? 8 : fd.width;
+            if (fd.name == field)
+                offset = recordLength;
+            recordLength += w;
+        }
+        QVERIFY(offset > 0);
+        b.replace(headerLength + recordLength + offset, bytes.size(), bytes);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+        f.close();
+
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("dbfread_dump.py"), file});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitCode() != 0, readerRefuses);
+
+        const int before = count();
+        if (refusal.isEmpty()) {
+            QCOMPARE(dbf::appendFile(m_db, kTable, file), 2);
+            const QList<QVariantMap> rows = tableRows(m_db);
+            QCOMPARE(rows.last().value(field), value);
+            return;
+        }
+        try {
+            dbf::appendFile(m_db, kTable, file);
+            QFAIL("accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("表文件%1第2行的字段“%2”%3：“%4”")
+                                      .arg(file, field, refusal, QString::fromLatin1(bytes.trimmed())));
+        }
+        QCOMPARE(count(), before);
+    }
 };
 
 CLGL_TEST(TableFilesTest)
