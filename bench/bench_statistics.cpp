@@ -2,7 +2,7 @@
 // the 2,000,000 allocation lines of a generated program folder (sums, labels, the
 // grid narrowed to the lines of the run and counted, the row appended) against the
 // bare SELECT of the same two sums.
-#include "BenchOutput.h"
+#include "BenchWindows.h"
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -25,7 +25,7 @@ namespace {
 using bench::median;
 using bench::say;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 const QDate kFrom(2022, 1, 1);
 const QDate kTo(2022, 12, 31);
 const QString kStore = QStringLiteral("中心库");
@@ -70,21 +70,10 @@ double bareRun(Database& db, QString& sums)
 
 int benchStatistics(const QString& dir)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "clgl-bench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-
-    const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
-    if (!QFileInfo::exists(file)) {
-        say(QStringLiteral("%1 holds no database; run clgl-bench generate %1 first").arg(dir));
+    bench::WidgetApp app;
+    if (!bench::openShared(dir))
         return 1;
-    }
-    data::registerSchema();
     Database& db = Database::shared();
-    db.open(file);
     const qint64 lines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ckmx")).toLongLong();
     say(QStringLiteral("%1 allocation lines").arg(lines));
     if (lines == 0)

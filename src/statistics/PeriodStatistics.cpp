@@ -147,6 +147,8 @@ void PeriodStatistics::run()
         // One read: the grid takes the count of the lines summed instead of counting again.
         Transaction read(db);
         sums = sumLines(db, m_kind, s);
+        // A new selection starts at its first line.
+        m_model->setCurrentRow(-1);
         m_model->setFilter(lines.sql(), lines.binds(), sums.lines);
         read.commit();
     }
