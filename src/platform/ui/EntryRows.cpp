@@ -40,6 +40,7 @@ EntryBox::EntryBox(const EntryColumn& column, QWidget* parent)
 
 void EntryBox::refuseNoDate()
 {
+    m_date = m_dateOnEntry;
     setText(m_date.isValid() ? text::formatDate(m_date) : QString());
     Messages::hint(QString::fromUtf8(kNotADate));
     setFocus();
@@ -54,12 +55,14 @@ void EntryBox::setNumber(const Decimal& value)
 void EntryBox::setDate(const QDate& value)
 {
     m_date = value;
+    m_dateOnEntry = value;
     setText(value.isValid() ? text::formatDate(value) : QString());
 }
 
 void EntryBox::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    m_dateOnEntry = m_date;
     // Typing replaces the value, also after a mouse click into the box.
     if (m_column.editable)
         QTimer::singleShot(0, this, [this] { selectAll(); });
@@ -93,6 +96,7 @@ void EntryBox::focusOutEvent(QFocusEvent* e)
         refuseNoDate();
         return;
     }
+    m_dateOnEntry = m_date;
     Q_EMIT left();
 }
 

@@ -111,6 +111,7 @@ private:
     EntryColumn m_column;
     Decimal m_number;
     QDate m_date;
+    QDate m_dateOnEntry; // what a refused date goes back to
 };
 
 class EntryButton : public QPushButton {
