@@ -1,0 +1,24 @@
+#include "returns/ReturnsWindows.h"
+#include "app/WindowRegistry.h"
+#include "returns/jhth.h"
+#include "returns/ykthln.h"
+#include "returns/ykthmx.h"
+
+namespace returns {
+
+namespace {
+template <class W>
+void add()
+{
+    WindowRegistry::instance().add(W::codeName(), [](QWidget* parent) -> QDialog* { return new W(parent); });
+}
+}
+
+void registerReturnsWindows()
+{
+    add<Jhth>();
+    add<Ykthln>();
+    add<Ykthmx>();
+}
+
+}
