@@ -97,22 +97,26 @@ void restore(QWidget*)
 void repair(QWidget*)
 {
     if (!Messages::askYesNo(
-            QStringLiteral("数据库修复将用XF文件夹中的文件替换现有的数据，现有数据将被覆盖，请先备份。是否继续修复？"),
+            QStringLiteral("数据库修复将按XF文件夹中的表结构重建数据库和索引，现有的数据全部保留。修复前请先备份。是否继续修复？"),
             QStringLiteral("数据库修复")))
         return;
     std::optional<Failure> failure;
+    QStringList lost;
     {
         Win1 progress(QStringLiteral("数据库修复"), QStringLiteral("正在修复数据，请稍候"));
         try {
-            Maintenance(appState().programDir).repair();
+            lost = Maintenance(appState().programDir).repair();
         } catch (const Failure& f) {
             failure = f;
         }
     }
     if (failure)
         failedMessage(QStringLiteral("数据库修复没有完成。"), *failure);
-    else
+    else if (lost.isEmpty())
         done(QStringLiteral("数据已成功修复。"));
+    else
+        Messages::show(QStringLiteral("数据库已修复，但数据库文件已损坏，下列记录无法读取，没有保留：\n") + lost.join(QLatin1Char('\n')),
+                       MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("数据库修复"));
 }
 
 void cleanup(QWidget*)
