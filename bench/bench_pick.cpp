@@ -3,7 +3,7 @@
 // screen, against the bare SELECT of that screen.
 #include "app/AppState.h"
 #include "BenchOutput.h"
-#include "catalogue/GoodsPick.h"
+#include "catalogue/GoodsLookup.h"
 #include "catalogue/GridRows.h"
 #include "catalogue/xy.h"
 #include "data/Install.h"
@@ -131,7 +131,7 @@ int benchPick(const QString& dir)
                               QStringLiteral("yphl"), QStringLiteral("zjjj"), QStringLiteral("gjdj"), QStringLiteral("dxbs"),
                               QStringLiteral("yppy"), QStringLiteral("pzwh")};
     const QString typed = kTyped + kKey;
-    const Predicate where = catalogue::cutPrefix(QStringLiteral("yppy"), int(typed.size()), typed);
+    const Predicate where = catalogue::typedFilter(catalogue::TypedFilter::pickList(QStringLiteral("yppy")), int(typed.size()), typed);
     std::vector<double> program, bare;
     int shown = 0, rows = 0;
     for (int i = 0; i < kRuns; ++i) {

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
+#include "returns/ReturnsWindows.h"
 #include "shell/ShellWindows.h"
 #include "statistics/StatisticsWindows.h"
 
@@ -16,4 +17,5 @@ void registerAllWindows()
     allocation::registerAllocationWindows();
     adjustments::registerAdjustmentWindows();
     statistics::registerStatisticsWindows();
+    returns::registerReturnsWindows();
 }

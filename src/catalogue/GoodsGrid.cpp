@@ -1,4 +1,5 @@
 #include "catalogue/GoodsGrid.h"
+#include "catalogue/GoodsPlaces.h"
 #include "catalogue/CodeTables.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
@@ -31,12 +32,7 @@ GoodsGrid::GoodsGrid(const QString& code, const QString& caption, const QList<Pa
     m_grid = new DataGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("grdYpb"));
     m_grid->setRefusal([this](int row, const QString& field, const QString& typed) { return refusal(*m_model, row, field, typed); });
-    // Quantities and amounts with two places, the markup factor with three.
-    QHash<QString, int> places;
-    for (const char* f : {"dxbs", "ypsl", "aqcl", "gjdj", "zjjj", "xsj", "kcje", "qcsl", "qcje"})
-        places.insert(QString::fromLatin1(f), 2);
-    places.insert(QStringLiteral("jcl"), 3);
-    m_grid->setMinimumPlaces(places);
+    m_grid->setMinimumPlaces(goodsPlaces());
     m_grid->fitColumns();
 
     m_toggle = named<QPushButton>(this, "Command1", QStringLiteral("修改"));

@@ -5,32 +5,6 @@
 
 namespace catalogue {
 
-Predicate cutPrefix(const QString& field, int n, const QString& text)
-{
-    const QString t = text::trim(text);
-    const int w = text::gbkWidth(t);
-    const QString f = QStringLiteral("trim(\"%1\", ' ')").arg(field);
-    if (w > n)
-        return Predicate::raw(QStringLiteral("0"));
-    if (w == n) {
-        // A range on the stored value serves every row without leading blanks, and
-        // costs a fraction of trimming each row; the rare row with them is trimmed.
-        const Predicate plain = Predicate::prefix(field, t);
-        QVariantList binds = plain.binds();
-        binds << t << t;
-        return Predicate::raw(
-            QStringLiteral("(%1) OR (\"%2\" >= ' ' AND \"%2\" < '!' AND substr(%3, 1, length(?)) = ?)").arg(plain.sql(), field, f), binds);
-    }
-    // A shorter text matches a whole value, or one whose next character is a
-    // two-byte one that the cut at n bytes leaves out. An emptied box matches
-    // only empty values: half a character is not nothing.
-    if (w == n - 1 && w > 0)
-        return Predicate::raw(
-            QStringLiteral("(%1 = ? OR (substr(%1, 1, length(?)) = ? AND unicode(substr(%1, length(?) + 1, 1)) >= 128))").arg(f),
-            {t, t, t, t});
-    return Predicate::raw(QStringLiteral("%1 = ?").arg(f), {t});
-}
-
 Predicate trimmedEquals(const QString& field, const QString& value)
 {
     return Predicate::raw(QStringLiteral("trim(\"%1\", ' ') = ?").arg(field), {text::trim(value)});

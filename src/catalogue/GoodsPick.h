@@ -9,9 +9,6 @@ namespace catalogue {
 
 enum class PickKind { Receipt, Outgoing }; // xy, xyck
 
-// Rows whose trimmed `field`, cut to its first n GBK bytes, equals the trimmed
-// text exactly. n is fixed when the filter is set; the text is read afresh.
-Predicate cutPrefix(const QString& field, int n, const QString& text);
 // Rows whose trimmed field equals the trimmed value.
 Predicate trimmedEquals(const QString& field, const QString& value);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/RecordBinder.h"
 #include <QGridLayout>
 #include <QLabel>
@@ -96,6 +97,7 @@ GoodsRecord::GoodsRecord(Kind kind, QWidget* parent)
     , m_kind(kind)
     , m_use(kind == Kind::Admin ? TableUse::Mode::Sole : TableUse::Mode::Shared)
 {
+    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
     m_form = new QGridLayout;
     m_form->setHorizontalSpacing(6);
     m_form->setVerticalSpacing(8);

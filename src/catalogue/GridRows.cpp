@@ -154,7 +154,7 @@ QVariant GridRows::data(const QModelIndex& index, int role) const
     const QVariant& v = m_rows[index.row()].value(index.column() + 1);
     const FieldDef* f = m_defs.value(index.column());
     if (role == Qt::DisplayRole)
-        return PagedTableModel::displayText(f, v);
+        return PagedTableModel::displayText(f, v, m_minPlaces.value(m_columns.value(index.column()).field));
     if (role == Qt::EditRole) // typed over as text, so every editor is a line
         return f && (f->type == FieldType::N || f->type == FieldType::D) ? QVariant(PagedTableModel::displayText(f, v)) : v;
     if (role == Qt::TextAlignmentRole && f && f->type == FieldType::N)

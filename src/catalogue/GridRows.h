@@ -5,6 +5,7 @@
 // table costs no more than reading the screen it shows.
 #include "platform/db/Predicate.h"
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -33,6 +34,8 @@ public:
     const Predicate& condition() const { return m_condition; }
     void setUseSharedFilter(bool use) { m_useShared = use; }
     void setScreenRows(int n) { m_screen = n; }
+    // Numbers of these fields show at least this many places.
+    void setMinimumPlaces(const QHash<QString, int>& placesByField) { m_minPlaces = placesByField; }
     void setEditable(bool editable) { m_editable = editable; }
     bool editable() const { return m_editable; }
     // Writes a cell; default: the field of the row at once. false: nothing written.
@@ -79,6 +82,7 @@ private:
     bool m_atEnd = true;
     QList<QVariantList> m_rows;
     Writer m_writer;
+    QHash<QString, int> m_minPlaces;
 };
 
 }

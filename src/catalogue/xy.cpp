@@ -1,5 +1,7 @@
 #include "catalogue/xy.h"
 #include "catalogue/CodeTables.h"
+#include "catalogue/GoodsLookup.h"
+#include "catalogue/GoodsPlaces.h"
 #include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
@@ -45,6 +47,8 @@ Xy::Xy(PickKind kind, QWidget* parent)
     pinyin->setInputMethodHints(Qt::ImhLatinOnly);
 
     m_rows = new GridRows(Database::shared(), kGoods, this);
+
+    m_rows->setMinimumPlaces(goodsPlaces());
     m_rows->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypk"), QStringLiteral("库别")},
                         {QStringLiteral("yplb"), QStringLiteral("大类")}, {QStringLiteral("ypxf"), QStringLiteral("小类")},
                         {QStringLiteral("ypmc"), QStringLiteral("商品名称")}, {QStringLiteral("ypbm"), QStringLiteral("别名")},
@@ -132,7 +136,7 @@ void Xy::textEdited(QLineEdit* box, const QString& field)
     const int n = text::gbkWidth(text::trim(box->text()));
     if (n < 1 || n > kMaxFilterBytes)
         return;
-    SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [field, n](const QString& typed) { return cutPrefix(field, n, typed); }));
+    SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [field, n](const QString& typed) { return typedFilter(TypedFilter::pickList(field), n, typed); }));
     redraw();
 }
 

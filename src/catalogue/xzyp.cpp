@@ -1,6 +1,7 @@
 #include "catalogue/xzyp.h"
 #include "app/ExchangeVariables.h"
 #include "catalogue/GoodsPick.h"
+#include "catalogue/GoodsPlaces.h"
 #include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -61,6 +62,8 @@ Xzyp::Xzyp(QWidget* parent)
     }
 
     m_batches = new GridRows(Database::shared(), QStringLiteral("yphb"), this);
+
+    m_batches->setMinimumPlaces(goodsPlaces());
     m_batches->setUseSharedFilter(false);
     m_batches->setOrder(QStringLiteral("ypbh"));
     m_batches->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypsl"), QStringLiteral("数量")},
@@ -160,8 +163,9 @@ void Xzyp::showGoods(qint64 recno)
     m_recno = recno;
     const QVariantMap& g = found.first();
     const TableDef& def = schema::get(QStringLiteral("ypb"));
+    const QHash<QString, int> places = goodsPlaces();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(PagedTableModel::displayText(def.field(it.key()), g.value(it.key())));
+        it.value()->setText(PagedTableModel::displayText(def.field(it.key()), g.value(it.key()), places.value(it.key())));
     m_batches->setCondition(trimmedEquals(QStringLiteral("ypbh"), g.value(QStringLiteral("ypbh")).toString()));
     m_batches->refresh();
 }

@@ -219,13 +219,16 @@ bool GridReport::prepare()
     heading->lfontbold = true;
     field(head, QString::fromLatin1(kDate), 5, 0, reportDate.typeId() == QMetaType::QDate ? 10 : 22, file.cfontname,
           fontSize);
+    // The label ends where the page number's field begins, so the number never
+    // covers its colon.
+    const double numberLeft = std::max(width - 3, 15.0);
     auto* pageLabel = add<rptlib::itReportText>(head, "TEXT");
     pageLabel->cexpression = QStringLiteral("页号:");
     pageLabel->nvposition = 5;
-    pageLabel->nhposition = std::max(width - 7, 10.0) + 1;
+    pageLabel->nhposition = numberLeft - text::gbkWidth(pageLabel->cexpression);
     pageLabel->cfontname = file.cfontname;
     pageLabel->nfontsize = fontSize;
-    field(head, QStringLiteral("_pageno"), 5, std::max(width - 3, 15.0), 3, fontName, fontSize)->calignment
+    field(head, QStringLiteral("_pageno"), 5, numberLeft, 3, fontName, fontSize)->calignment
         = QStringLiteral("Center");
     box(head, 6.4, width, 2);
 

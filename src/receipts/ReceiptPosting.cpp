@@ -1,38 +1,20 @@
 #include "receipts/ReceiptPosting.h"
 #include "platform/db/Database.h"
-#include "platform/db/Predicate.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
-#include "receipts/ReceiptGoods.h"
 
 namespace receipts {
 
 namespace {
-std::function<void(int)>& lineHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-const QString kGoodsByCode = QStringLiteral("SELECT recno, ypsl, gjdj, yppy FROM ypb WHERE ")
-    + trimmedCodeMatch(QStringLiteral("ypbh")) + QStringLiteral(" ORDER BY recno LIMIT 1");
-const QString kBatchByCode = QStringLiteral("SELECT recno FROM yphb WHERE ") + trimmedCodeMatch(QStringLiteral("ypbh"))
-    + QStringLiteral(" AND trim(ypph, ' ') = ? ORDER BY recno LIMIT 1");
-
 QString rowText(int row)
 {
     return QStringLiteral("第%1行").arg(row);
 }
 }
 
-struct ReceiptPosting::Goods {
-    qint64 recno = -1;
-    Decimal stock, average;
-    QString pinyin;
-};
-
 ReceiptPosting::ReceiptPosting(Database& db)
     : m_db(db)
+    , m_stock(db)
 {
 }
 
@@ -49,21 +31,7 @@ std::optional<data::DocumentNumber> ReceiptPosting::openNumber()
 
 void ReceiptPosting::setLineHook(std::function<void(int)> hook)
 {
-    lineHook() = std::move(hook);
-}
-
-std::optional<ReceiptPosting::Goods> ReceiptPosting::findGoods(const QString& code)
-{
-    const QString c = text::trim(code);
-    const ResultRows r = m_db.select(kGoodsByCode, {c, c});
-    if (r.isEmpty())
-        return std::nullopt;
-    Goods g;
-    g.recno = r.at(0, 0).toLongLong();
-    g.stock = Decimal::fromVariant(r.at(0, 1));
-    g.average = Decimal::fromVariant(r.at(0, 2));
-    g.pinyin = r.at(0, 3).toString();
-    return g;
+    data::DocumentPosting::setLineHook(std::move(hook));
 }
 
 std::optional<Refusal> ReceiptPosting::check(const ReceiptScreen& screen, const QList<ReceiptLine>& lines)
@@ -73,7 +41,7 @@ std::optional<Refusal> ReceiptPosting::check(const ReceiptScreen& screen, const 
     if (text::trim(screen.category).isEmpty())
         return Refusal {QString::fromUtf8(kNoCategory), 0};
     for (const ReceiptLine& l : lines) {
-        if (!findGoods(l.code))
+        if (!m_stock.goods(l.code))
             return Refusal {rowText(l.row) + QStringLiteral("的商品编号") + text::trim(l.code)
                                 + QStringLiteral("在商品库中没有，不能入库！"),
                             l.row};
@@ -88,42 +56,31 @@ std::optional<Refusal> ReceiptPosting::check(const ReceiptScreen& screen, const 
 std::optional<Refusal> ReceiptPosting::postLines(data::DocumentNumber& number, const ReceiptScreen& screen,
                                                  const QList<ReceiptLine>& lines)
 {
-    if (auto refused = check(screen, lines))
-        return refused;
     const QDate today = Clock::today();
-    Transaction tx(m_db);
-    data::DocumentNumber claimed = number;
-    if (!claimed.claim(m_db))
-        return Refusal {QString::fromUtf8(data::kNumbersUsedUp), 0};
-    const QString dh = claimed.number();
-    // All lines first, then the stock of each in screen order.
-    for (const ReceiptLine& l : lines) {
-        m_db.insert(QStringLiteral("yprk"),
-                    {{QStringLiteral("dh"), dh}, {QStringLiteral("rq"), screen.date}, {QStringLiteral("yk"), screen.store},
-                     {QStringLiteral("ypbh"), text::trim(l.code)}, {QStringLiteral("ypmc"), l.name},
-                     {QStringLiteral("yphl"), l.content}, {QStringLiteral("yplb"), screen.category},
-                     {QStringLiteral("ypgg"), l.spec}, {QStringLiteral("ypdw"), l.unit},
-                     {QStringLiteral("ypsl"), l.quantity.toVariant()}, {QStringLiteral("gjdj"), l.price.toVariant()},
-                     {QStringLiteral("xsj"), (l.price * screen.markup).toVariant()}, {QStringLiteral("ypph"), l.batch},
-                     {QStringLiteral("ypbm"), l.alias}, {QStringLiteral("cs"), l.maker},
-                     {QStringLiteral("scrq"), l.produced}, {QStringLiteral("yxq"), l.expiry},
-                     {QStringLiteral("pzwh"), l.approval}});
-    }
-    int posted = 0;
-    for (const ReceiptLine& l : lines) {
-        postStock(screen, l, today);
-        ++posted;
-        if (lineHook())
-            lineHook()(posted);
-    }
-    tx.commit();
-    number = claimed;
-    return std::nullopt;
+    data::DocumentPosting posting(m_db);
+    return posting.post(
+        number, [&] { return check(screen, lines); },
+        [&](const QString& dh) {
+            // All lines first, then the stock of each in screen order.
+            for (const ReceiptLine& l : lines) {
+                m_db.insert(QStringLiteral("yprk"),
+                            {{QStringLiteral("dh"), dh}, {QStringLiteral("rq"), screen.date}, {QStringLiteral("yk"), screen.store},
+                             {QStringLiteral("ypbh"), text::trim(l.code)}, {QStringLiteral("ypmc"), l.name},
+                             {QStringLiteral("yphl"), l.content}, {QStringLiteral("yplb"), screen.category},
+                             {QStringLiteral("ypgg"), l.spec}, {QStringLiteral("ypdw"), l.unit},
+                             {QStringLiteral("ypsl"), l.quantity.toVariant()}, {QStringLiteral("gjdj"), l.price.toVariant()},
+                             {QStringLiteral("xsj"), (l.price * screen.markup).toVariant()}, {QStringLiteral("ypph"), l.batch},
+                             {QStringLiteral("ypbm"), l.alias}, {QStringLiteral("cs"), l.maker},
+                             {QStringLiteral("scrq"), l.produced}, {QStringLiteral("yxq"), l.expiry},
+                             {QStringLiteral("pzwh"), l.approval}});
+            }
+            data::DocumentPosting::eachLine(lines, [&](const ReceiptLine& l) { postStock(screen, l, today); });
+        });
 }
 
 void ReceiptPosting::postStock(const ReceiptScreen& screen, const ReceiptLine& l, const QDate& today)
 {
-    const std::optional<Goods> g = findGoods(l.code);
+    std::optional<data::GoodsStock> g = m_stock.goods(l.code);
     if (!g)
         return; // refused by check(); a row deleted meanwhile posts no stock
     const Decimal q = l.quantity, p = l.price;
@@ -131,42 +88,29 @@ void ReceiptPosting::postStock(const ReceiptScreen& screen, const ReceiptLine& l
     // With no stock left the receipt's own price is the average.
     const Decimal average = stock.isZero() ? p : (g->stock * g->average + p * q) / stock;
     const Decimal averagePrice = average.rounded(2);
-    m_db.addTo(QStringLiteral("ypb"), g->recno, QStringLiteral("ypsl"), q);
-    m_db.updateOne(QStringLiteral("ypb"), g->recno,
+    m_stock.change(*g, q, data::StockValue::TwoPlaces,
                    {{QStringLiteral("zjjj"), p.toVariant()}, {QStringLiteral("gjdj"), averagePrice.toVariant()},
-                    {QStringLiteral("xsj"), (average * screen.markup).rounded(2).toVariant()},
-                    {QStringLiteral("kcje"), (stock * averagePrice).rounded(2).toVariant()}});
+                    {QStringLiteral("xsj"), (average * screen.markup).rounded(2).toVariant()}});
 
     const QString code = text::trim(l.code);
-    const QVariant batch = m_db.scalar(kBatchByCode, {code, code, text::trim(l.batch)});
-    if (batch.isNull()) {
-        m_db.insert(QStringLiteral("yphb"),
-                    {{QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), l.name}, {QStringLiteral("yppy"), g->pinyin},
-                     {QStringLiteral("gjdj"), p.toVariant()}, {QStringLiteral("ypsl"), q.toVariant()},
-                     {QStringLiteral("ypph"), l.batch}, {QStringLiteral("ypyxq"), l.expiry}});
-    } else {
-        const qint64 recno = batch.toLongLong();
-        m_db.addTo(QStringLiteral("yphb"), recno, QStringLiteral("ypsl"), q);
+    if (const std::optional<qint64> batch = m_stock.batch(code, l.batch)) {
         QVariantMap set {{QStringLiteral("gjdj"), p.toVariant()}};
         if (l.row <= 6)
             set.insert(QStringLiteral("yppy"), g->pinyin);
-        m_db.updateOne(QStringLiteral("yphb"), recno, set);
+        m_stock.addToBatch(*batch, q, set);
+    } else {
+        m_stock.createBatch({{QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), l.name}, {QStringLiteral("yppy"), g->pinyin},
+                             {QStringLiteral("gjdj"), p.toVariant()}, {QStringLiteral("ypsl"), q.toVariant()},
+                             {QStringLiteral("ypph"), l.batch}, {QStringLiteral("ypyxq"), l.expiry}});
     }
-    m_db.insert(QStringLiteral("jxc"), {{QStringLiteral("录单时间"), today}, {QStringLiteral("ypbh"), code},
-                                       {QStringLiteral("进货数量"), q.toVariant()},
-                                       {QStringLiteral("进货金额"), (q * p).rounded(2).toVariant()}});
+    m_stock.appendMovement(data::Movement::Receipt, code, q, (q * p).rounded(2), today);
 }
 
 Totals ReceiptPosting::postedTotals(const QString& number)
 {
-    Totals t;
-    const Predicate p = Predicate::prefix(QStringLiteral("dh"), text::trim(number));
-    m_db.each(QStringLiteral("SELECT ypsl, gjdj, xsj FROM yprk") + p.where(), p.binds(), [&](const Row& r) {
-        const Decimal q = Decimal::fromVariant(r.value(0));
-        t.purchase += q * Decimal::fromVariant(r.value(1));
-        t.sale += q * Decimal::fromVariant(r.value(2));
-    });
-    return t;
+    const QList<Decimal> sums = data::lineSums(m_db, QStringLiteral("yprk"), number, QStringLiteral("ypsl"),
+                                               {QStringLiteral("gjdj"), QStringLiteral("xsj")});
+    return {sums.at(0), sums.at(1)};
 }
 
 bool ReceiptPosting::headerExists(const QString& number)

@@ -3,6 +3,8 @@
 // one transaction (lines, goods stock and prices, batches, movement rows); the
 // completion (header, supplier balance, supplier ledger row) in another.
 #include "data/DocumentNumbers.h"
+#include "data/DocumentPosting.h"
+#include "data/Stock.h"
 #include "platform/text/Decimal.h"
 #include <QDate>
 #include <QList>
@@ -43,10 +45,7 @@ struct ReceiptCompletion {
     int pages = 0;
 };
 
-struct Refusal {
-    QString message;
-    int row = 0; // the screen row it names, 0 for none
-};
+using Refusal = data::Refusal;
 
 struct Totals {
     Decimal purchase; // Σ quantity × purchase price of the posted lines
@@ -87,10 +86,9 @@ public:
     static void setLineHook(std::function<void(int posted)> hook);
 
 private:
-    struct Goods;
-    std::optional<Goods> findGoods(const QString& code);
     void postStock(const ReceiptScreen& screen, const ReceiptLine& line, const QDate& today);
     Database& m_db;
+    data::Stock m_stock;
 };
 
 inline const char* kSupplierGone = "该供应商已不存在，本单未能完成，已录入的商品仍保存在本单号下，请重新选择供应商后再完成本单！";

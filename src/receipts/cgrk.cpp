@@ -2,6 +2,8 @@
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/GoodsLookup.h"
+#include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
-#include "receipts/ReceiptGoods.h"
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -31,6 +32,11 @@
 #include <algorithm>
 
 namespace receipts {
+
+using catalogue::firstByPinyin;
+using catalogue::goodsByCode;
+using catalogue::goodsFill;
+using catalogue::ofCategory;
 
 namespace {
 constexpr int kRows = 15;
@@ -273,6 +279,7 @@ void Cgrk::build()
                          {QStringLiteral("ypgg"), QStringLiteral("规格")},
                          {QStringLiteral("ypsl"), QStringLiteral("数量")},
                          {QStringLiteral("cs"), QStringLiteral("厂商")}});
+    m_goods->setMinimumPlaces(catalogue::goodsPlaces());
     m_goods->setExtraFields({QStringLiteral("ypbh"), QStringLiteral("yphl"), QStringLiteral("ypdw"), QStringLiteral("zjjj"),
                              QStringLiteral("xsj"), QStringLiteral("ypbm"), QStringLiteral("pzwh"), QStringLiteral("yplb")});
     m_grid->setModel(m_goods);
@@ -591,7 +598,7 @@ void Cgrk::pinyinEdited()
         return;
     m_pinyinLength = int(typed.size());
     SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter::fromBox(m_pinyin, [this](const QString& t) {
-                                      return pinyinFilter(m_pinyinLength, t);
+                                      return catalogue::typedFilter(catalogue::TypedFilter::receiptPinyin(), m_pinyinLength, t);
                                   }));
     m_goods->refresh();
 }

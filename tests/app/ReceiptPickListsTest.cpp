@@ -1,5 +1,5 @@
 // The receipt window with the real goods pick-list and new-goods window.
-#include "receipts/CgrkTestSupport.h"
+#include "support/CgrkDriver.h"
 #include "support/Fixture.h"
 #include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
@@ -11,7 +11,7 @@
 #include <QAbstractItemView>
 #include <QTest>
 
-using namespace rcpttest;
+using namespace docsupport;
 
 namespace {
 // Double-clicks the goods with this code in the pick-list's grid.
@@ -51,8 +51,8 @@ private Q_SLOTS:
     void pickButtonTakesTheConfirmedGoods()
     {
         ProgramFolderFixture fx;
-        rcpttest::catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         w.header();
         testsupport::typeText(w.text(6), QStringLiteral("A"));
         QVERIFY(SharedFilters::instance().has(QStringLiteral("ypb")));
@@ -81,8 +81,8 @@ private Q_SLOTS:
     void newGoodsLandInTheFirstFreeRowAndPost()
     {
         ProgramFolderFixture fx;
-        rcpttest::catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         w.header();
         RecordingMessages rec;
         testsupport::onNextModal([&](QWidget* xyp) {
@@ -118,8 +118,8 @@ private Q_SLOTS:
     void unknownCodeOpensTheNewGoodsWindowOnly()
     {
         ProgramFolderFixture fx;
-        rcpttest::catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         RecordingMessages rec;
         testsupport::onNextModal([](QWidget* xyp) { QTest::mouseClick(xyp->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton); }, &w.w);
         w.typeCode(2, QStringLiteral("12345"));

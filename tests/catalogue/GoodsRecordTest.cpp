@@ -6,10 +6,12 @@
 #include "app/Lifecycle.h"
 #include "catalogue/GoodsUse.h"
 #include "catalogue/ygypgl.h"
+#include "catalogue/ypdj.h"
 #include "catalogue/ypgl.h"
 #include "platform/db/TableUse.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include <QPushButton>
 
 using namespace cattest;
@@ -65,6 +67,31 @@ class GoodsRecordTest : public QObject {
 
 private Q_SLOTS:
     void init() { Lifecycle::resetForTests(); }
+
+    void backgroundPicture_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("ypgl") << 0;
+        QTest::newRow("ygypgl") << 1;
+        QTest::newRow("ypdj") << 2;
+    }
+    void backgroundPicture()
+    {
+        QFETCH(int, kind);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        std::unique_ptr<QWidget> w;
+        if (kind == 0)
+            w.reset(new catalogue::Ypgl);
+        else if (kind == 1)
+            w.reset(new catalogue::Ygypgl);
+        else
+            w.reset(new catalogue::Ypdj);
+        QVERIFY(w->autoFillBackground());
+        const QImage shown = w->palette().brush(QPalette::Window).texture().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, ui::loadPicture(QStringLiteral("pic/bg9.gif")).toImage());
+    }
 
     void navigationStaysAtTheEnds()
     {

@@ -257,6 +257,22 @@ private Q_SLOTS:
         WindowRegistry::instance().clear();
     }
 
+    void quantitiesAndPricesShowTwoPlaces()
+    {
+        ProgramFolderFixture fx;
+        goods(fx.db(), QStringLiteral("0000000000001"), QStringLiteral("阿莫西林"), QStringLiteral("AMXL"),
+              {{QStringLiteral("ypsl"), 12}, {QStringLiteral("xsj"), 2.3}});
+        goods(fx.db(), QStringLiteral("0000000000002"), QStringLiteral("纱布"), QStringLiteral("SB"),
+              {{QStringLiteral("ypsl"), 1.2345}, {QStringLiteral("xsj"), 0}});
+        catalogue::Xy w;
+        w.show();
+        auto* grid = child<QTableView>(&w, "grdYpb");
+        QCOMPARE(cell(grid, 0, 8), QStringLiteral("12.00"));
+        QCOMPARE(cell(grid, 0, 9), QStringLiteral("2.30"));
+        QCOMPARE(cell(grid, 1, 8), QStringLiteral("1.2345")); // more where the stored value has them
+        QCOMPARE(cell(grid, 1, 9), QStringLiteral("0.00"));
+    }
+
     void emptyGoodsTableGivesAnEmptyGrid()
     {
         ProgramFolderFixture fx;

@@ -96,6 +96,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&w, "txtYpmc")->text(), QStringLiteral("品12"));
         auto* grid = child<QTableView>(&w, "grdYphb");
         QCOMPARE(shownCodes(grid), QStringList {QStringLiteral("0000000000012")});
+        QCOMPARE(cell(grid, 0, 1), QStringLiteral("3.00"));
+        QCOMPARE(child<QLineEdit>(&w, "txtYpsl")->text(), QStringLiteral("0.00"));
         RecordingMessages rec;
         rec.reply(yes ? MsgAnswer::Yes : MsgAnswer::No);
         clickRow(grid, 0, 2);

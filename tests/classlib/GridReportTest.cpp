@@ -2,6 +2,7 @@
 #include "classlib/GridReportBuilder.h"
 #include "classlib/rptlib.h"
 #include "platform/db/PagedTableModel.h"
+#include "platform/report/FontMeasure.h"
 #include "platform/report/Layout.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(of(all, BandType::Detail, RecordKind::Box).value(0).width, total);
         QCOMPARE(withExpression(all, QStringLiteral("loReport.cheader"))->width, total);
         QCOMPARE(withExpression(all, QStringLiteral("loReport.cfooter"))->width, total);
-        QCOMPARE(withExpression(all, QStringLiteral("\"页号:\""))->left, 15 * h);
+        QCOMPARE(withExpression(all, QStringLiteral("\"页号:\""))->left, 13 * h);
         QCOMPARE(withExpression(all, QStringLiteral("_pageno"))->left, 18 * h);
     }
 
@@ -190,9 +191,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("labelLeft");
         QTest::addColumn<double>("numberLeft");
-        QTest::newRow("no columns") << 0.0 << 11.0 << 15.0;
-        QTest::newRow("narrow") << 5.0 << 11.0 << 15.0;
-        QTest::newRow("wide") << 40.0 << 34.0 << 37.0;
+        QTest::newRow("no columns") << 0.0 << 10.0 << 15.0;
+        QTest::newRow("narrow") << 5.0 << 10.0 << 15.0;
+        QTest::newRow("wide") << 40.0 << 32.0 << 37.0;
     }
     void pageNumberKeepsItsPlaceOnANarrowReport()
     {
@@ -316,6 +317,24 @@ private Q_SLOTS:
         const QStringList head = page.texts(BandType::PageHeader);
         for (const char* t : {"货品清单", "26.12.21", "页号:", "1", "编码", "名称", "数量"})
             QVERIFY2(head.contains(QString::fromUtf8(t)), t);
+        // The page number, centred in its field, starts right of the label's colon.
+        const report::PageItem* label = nullptr;
+        const report::PageItem* number = nullptr;
+        for (const report::PageItem& it : page.items) {
+            if (it.band != BandType::PageHeader || it.kind != report::PageItem::Kind::Text)
+                continue;
+            if (it.text() == QStringLiteral("页号:"))
+                label = &it;
+            else if (it.text() == QStringLiteral("1"))
+                number = &it;
+        }
+        QVERIFY(label && number);
+        const auto units = [](const report::PageItem& it) {
+            return report::textWidth(it.text(), it.fontName, it.fontSize, it.fontStyle) * report::kUnitsPerInch / 96.0;
+        };
+        QVERIFY(label->align == report::Align::Left);
+        QVERIFY2(label->rect.left() + units(*label) <= number->rect.center().x() - units(*number) / 2,
+                 qPrintable(QStringLiteral("%1 + %2 > %3").arg(label->rect.left()).arg(units(*label)).arg(number->rect.center().x() - units(*number) / 2)));
         QCOMPARE(page.texts(BandType::Detail),
                  (QStringList{"0000000000001", "一次性注射器", "300", "0000000000002", "碘伏", "0",
                               "0000000000003", "医用纱布", "12.5"}));

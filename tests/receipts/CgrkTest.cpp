@@ -1,4 +1,4 @@
-#include "CgrkTestSupport.h"
+#include "support/CgrkDriver.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "app/Lifecycle.h"
@@ -9,11 +9,12 @@
 #include "platform/ui/ReportService.h"
 #include <QLabel>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <stdexcept>
 
-using namespace rcpttest;
+using namespace docsupport;
 using receipts::ReceiptPosting;
 
 namespace {
@@ -30,11 +31,11 @@ QString money(Database& db, const QString& sql, const QVariantList& binds = {})
 {
     return dec(db.scalar(sql, binds)).toString();
 }
-QTableView* grid(Window& w)
+QTableView* grid(CgrkWindow& w)
 {
     return child<QTableView>(&w.w, QStringLiteral("grdYpb"));
 }
-void doubleClick(Window& w, int gridRow)
+void doubleClick(CgrkWindow& w, int gridRow)
 {
     QTableView* g = grid(w);
     Q_EMIT g->doubleClicked(g->model()->index(gridRow, 1));
@@ -61,11 +62,11 @@ private Q_SLOTS:
     void opensEmpty()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         fx.db().insert(QStringLiteral("jhzb"), {{QStringLiteral("dh"), QStringLiteral("rk0000000041")}});
         exchange().declare({"bh"});
         exchange().setText(QStringLiteral("bh"), QStringLiteral("left over"));
-        Window w;
+        CgrkWindow w;
         QCOMPARE(w.w.objectName(), QStringLiteral("cgrk"));
         QCOMPARE(w.w.windowTitle(), QStringLiteral("进货入库"));
         QCOMPARE(w.text(2)->text(), QStringLiteral("rk0000000042"));
@@ -84,15 +85,18 @@ private Q_SLOTS:
         QCOMPARE(w.text(248)->text(), QStringLiteral("0.00"));
         QVERIFY(w.box(1, "expiry")->isHidden());
         QCOMPARE(grid(w)->model()->rowCount(), 4);
+        for (int r = 0; r < 4; ++r) // quantities with two places, as the goods windows show them
+            QVERIFY2(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$")).match(grid(w)->model()->index(r, 3).data().toString()).hasMatch(),
+                     qPrintable(grid(w)->model()->index(r, 3).data().toString()));
     }
 
     void typedCodes()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         StandIns standIns;
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.typeCode(1, QStringLiteral("  ") + code(1) + QStringLiteral(" "));
         QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("阿莫西林"));
         QCOMPARE(w.row(1).text(QStringLiteral("price")), QStringLiteral("5.50"));
@@ -109,7 +113,7 @@ private Q_SLOTS:
         w.typeCode(2, code(2).left(12));
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("数据库中没有该品，您录入可能是新货，请先录入")});
         QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
-        QCOMPARE(standIns.xypOpened, 1);
+        QCOMPARE(standIns.opened(QStringLiteral("xyp")), 1);
         QCOMPARE(w.row(2).text(QStringLiteral("code")), code(2).left(12));
         QVERIFY(w.row(2).text(QStringLiteral("name")).isEmpty());
         QVERIFY(w.row(2).number(QStringLiteral("quantity")).isZero());
@@ -118,9 +122,9 @@ private Q_SLOTS:
     void clearedCodeEmptiesTheRow()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.header();
         w.line(1, code(1), QStringLiteral("2"), QStringLiteral("3"));
         QCOMPARE(w.text(129)->text(), QStringLiteral("6.00"));
@@ -136,9 +140,9 @@ private Q_SLOTS:
     void quantityAndPrice()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.typeCode(1, code(1));
         w.price(1, QStringLiteral("8"));
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("请先选择加成率")});
@@ -170,9 +174,9 @@ private Q_SLOTS:
     void deleteLeavesAGap()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.header();
         for (int r = 1; r <= 5; ++r)
             w.line(r, code(1 + (r - 1) % 3), QString::number(r), QStringLiteral("2"));
@@ -208,10 +212,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, title);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         StandIns standIns;
         RecordingMessages setup;
-        Window w;
+        CgrkWindow w;
         if (stage != 6)
             choose(&w.w, "Combo19", QStringLiteral("1.15"));
         if (stage != 4)
@@ -252,11 +256,11 @@ private Q_SLOTS:
     void wholeReceiptOverTwoScreens()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         fx.signInAs(QStringLiteral("管理员"));
         StandIns standIns;
-        standIns.xy = [&] { pickGoods(fx.db(), code(3)); };
-        standIns.xyp = [&] {
+        standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(3)); };
+        standIns.act(QStringLiteral("xyp")) = [&] {
             const qint64 r = addGoods(fx.db(), {code(5), QStringLiteral("新品"), QStringLiteral("西药"), QStringLiteral("XP"), 0, 0, 4, 5});
             Q_UNUSED(r);
             pickGoods(fx.db(), code(5));
@@ -264,7 +268,7 @@ private Q_SLOTS:
             exchange().setDate(QStringLiteral("sj"), QDate(2027, 1, 1));
         };
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.header();
         QCOMPARE(w.text(187)->text(), QStringLiteral("西药"));
         QCOMPARE(w.text(249)->text(), QStringLiteral("甲供商"));
@@ -285,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(child<QSpinBox>(&w.w, QStringLiteral("Spinner1"))->value(), 3);
         w.quantity(3, QStringLiteral("1"));
         QTest::mouseClick(w.row(4).button(QStringLiteral("pick")), Qt::LeftButton);
-        QCOMPARE(standIns.xyOpened, 1);
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 1);
         QCOMPARE(w.row(4).text(QStringLiteral("name")), QStringLiteral("丁香"));
         w.quantity(4, QStringLiteral("2"));
         w.price(4, QStringLiteral("2.5"));
@@ -358,8 +362,8 @@ private Q_SLOTS:
     void crashInTheSaveLeavesNothing()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         w.header();
         for (int r = 1; r <= 4; ++r)
             w.line(r, code(1 + (r - 1) % 3), QStringLiteral("2"), QStringLiteral("3"));
@@ -385,8 +389,8 @@ private Q_SLOTS:
     void numberUsedMeanwhileMoves()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         QCOMPARE(w.w.number(), QStringLiteral("rk0000000001"));
         // Another copy posts lines under the same number after this window opened.
         fx.db().insert(QStringLiteral("yprk"), {{QStringLiteral("dh"), QStringLiteral("rk0000000001")}, {QStringLiteral("ypbh"), code(2)}});
@@ -405,8 +409,8 @@ private Q_SLOTS:
     void completionWithoutSupplierRow()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         w.header();
         w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
         fx.db().exec(QStringLiteral("DELETE FROM gys WHERE 供商编号 = '000001'"));
@@ -431,8 +435,8 @@ private Q_SLOTS:
     void emptyScreenStillRefusedBeforeAnyCompletion()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         w.header();
         w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
         RecordingMessages rec;
@@ -447,25 +451,25 @@ private Q_SLOTS:
     void pickButtons()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         StandIns standIns;
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.header();
         // Row 2 needs row 1 first; nothing is copied.
         QTest::mouseClick(w.row(2).button(QStringLiteral("pick")), Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!")});
-        QCOMPARE(standIns.xyOpened, 0);
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 0);
         QCOMPARE(w.w.focusWidget(), w.box(2, "quantity"));
         // A declined pick leaves the row as it was.
         w.line(1, code(1), QStringLiteral("2"), QStringLiteral("3"));
         rec.clear();
-        standIns.xy = [] { declinePick(); };
+        standIns.act(QStringLiteral("xy")) = [] { declinePick(); };
         QTest::mouseClick(w.row(1).button(QStringLiteral("pick")), Qt::LeftButton);
         QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("阿莫西林"));
         QCOMPARE(w.row(1).text(QStringLiteral("amount")), QStringLiteral("6.00"));
         // Goods of another category: refused, the row is empty.
-        standIns.xy = [&] { pickGoods(fx.db(), code(4)); };
+        standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(4)); };
         QTest::mouseClick(w.row(1).button(QStringLiteral("pick")), Qt::LeftButton);
         QCOMPARE(rec.texts(), (QStringList {kOther, kDeleted}));
         QVERIFY(w.row(1).isFree());
@@ -473,7 +477,7 @@ private Q_SLOTS:
         QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
         // A confirmed pick; leaving the button resets the variables but alias, maker and approval.
         rec.clear();
-        standIns.xy = [&] { pickGoods(fx.db(), code(2)); };
+        standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(2)); };
         QTest::mouseClick(w.row(1).button(QStringLiteral("pick")), Qt::LeftButton);
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("大黄"));
@@ -497,8 +501,8 @@ private Q_SLOTS:
         QFETCH(int, missing);
         QFETCH(QString, message);
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         if (missing != 1)
             choose(&w.w, "Combo1", QStringLiteral("中心库"));
         if (missing != 2)
@@ -515,9 +519,9 @@ private Q_SLOTS:
     void pinyinFillsAndRefuses()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         w.header();
         auto* pinyin = w.text(6);
         // Lower case matches the upper-case codes; leaving twice fills two rows.
@@ -554,9 +558,9 @@ private Q_SLOTS:
     void goodsGrid()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         doubleClick(w, 0);
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("请先选择入库药库")});
         choose(&w.w, "Combo1", QStringLiteral("中心库"));
@@ -590,32 +594,32 @@ private Q_SLOTS:
     void newGoodsButton()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         StandIns standIns;
-        Window w;
+        CgrkWindow w;
         w.typeCode(1, code(1));
         w.typeCode(2, code(2));
         RecordingMessages rec;
         QTest::mouseClick(w.row(1).button(QStringLiteral("delete")), Qt::LeftButton);
-        standIns.xyp = [&] { pickGoods(fx.db(), code(3)); };
+        standIns.act(QStringLiteral("xyp")) = [&] { pickGoods(fx.db(), code(3)); };
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         QCOMPARE(w.row(1).text(QStringLiteral("code")), code(3));
         // Given up: nothing is copied, the row keeps its expiry.
-        standIns.xyp = [] { declinePick(); };
+        standIns.act(QStringLiteral("xyp")) = [] { declinePick(); };
         QTest::mouseClick(w.command(3), Qt::LeftButton);
         QVERIFY(w.row(3).isFree());
         QCOMPARE(w.row(3).date(QStringLiteral("expiry")), QDate(2028, 3, 4));
         QCOMPARE(w.w.focusWidget(), w.box(3, "quantity"));
-        QCOMPARE(standIns.xypOpened, 2);
+        QCOMPARE(standIns.opened(QStringLiteral("xyp")), 2);
     }
 
     void numbersUsedUp()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         fx.db().insert(QStringLiteral("jhzb"), {{QStringLiteral("dh"), QStringLiteral("rk9999999999")}});
         RecordingMessages rec;
-        Window w;
+        CgrkWindow w;
         QCOMPARE(rec.texts(), QStringList {QString::fromUtf8(data::kNumbersUsedUp)});
         QVERIFY(w.text(2)->text().isEmpty());
         QVERIFY(!w.command(1)->isEnabled());
@@ -624,8 +628,8 @@ private Q_SLOTS:
     void lastSupplierChoiceCounts()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         choose(&w.w, "Combo21", QStringLiteral("000001"));
         choose(&w.w, "Combo21", QStringLiteral("000002"));
         QCOMPARE(w.text(249)->text(), QStringLiteral("乙供商"));
@@ -635,9 +639,9 @@ private Q_SLOTS:
     void closingLiftsThePinyinFilter()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
+        smallCatalogue(fx.db());
         {
-            Window w;
+            CgrkWindow w;
             w.header();
             testsupport::typeText(w.text(6), QStringLiteral("D"));
             QVERIFY(SharedFilters::instance().has(QStringLiteral("ypb")));
@@ -649,8 +653,8 @@ private Q_SLOTS:
     void paymentTakesTwoPlaces()
     {
         ProgramFolderFixture fx;
-        catalogue(fx.db());
-        Window w;
+        smallCatalogue(fx.db());
+        CgrkWindow w;
         retype(w.text(248), QStringLiteral("12.357"));
         QCOMPARE(w.text(248)->text(), QStringLiteral("12.35"));
     }

@@ -1,4 +1,4 @@
-#include "ReceiptTestSupport.h"
+#include "support/DocumentTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "app/Lifecycle.h"
@@ -6,7 +6,7 @@
 #include "receipts/ReceiptPosting.h"
 #include <QTest>
 
-using namespace rcpttest;
+using namespace docsupport;
 
 namespace {
 void header(Database& db, const QString& dh)

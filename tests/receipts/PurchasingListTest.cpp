@@ -158,6 +158,11 @@ private Q_SLOTS:
             printed << page.texts();
         QVERIFY2(printed.contains(QStringLiteral("少")) && printed.contains(QStringLiteral("负")), qPrintable(printed.join(u'|')));
         QVERIFY(!printed.contains(QStringLiteral("等")) && !printed.contains(QStringLiteral("多")));
+        // Quantities with the two places they are entered with; the count inside its words.
+        QVERIFY2(printed.contains(QStringLiteral("5.00")) && printed.contains(QStringLiteral("10.00")) && printed.contains(QStringLiteral("-1.00")),
+                 qPrintable(printed.join(u'|')));
+        QVERIFY(!printed.contains(QStringLiteral("5.0000")));
+        QVERIFY2(printed.contains(QStringLiteral("共2种商品库存不足")), qPrintable(printed.join(u'|')));
     }
 
     void missingLayoutTakesTheWindowErrorHandling()

@@ -1,4 +1,4 @@
-#include "ReceiptTestSupport.h"
+#include "support/DocumentTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "app/Lifecycle.h"
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <stdexcept>
 
-using namespace rcpttest;
+using namespace docsupport;
 using receipts::ReceiptLine;
 using receipts::ReceiptPosting;
 using receipts::ReceiptScreen;
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, row);
         ProgramFolderFixture fx;
-        addGoods(fx.db(), {rcpttest::code(1), QStringLiteral("甲"), QStringLiteral("西药"), QStringLiteral("J"), 1, 1, 1, 1});
+        addGoods(fx.db(), {docsupport::code(1), QStringLiteral("甲"), QStringLiteral("西药"), QStringLiteral("J"), 1, 1, 1, 1});
         const QStringList before = dump(fx.db());
         ReceiptPosting posting(fx.db());
         auto number = posting.openNumber();
@@ -250,7 +250,7 @@ private Q_SLOTS:
         s.category = category;
         const auto refused = posting.postLines(
             *number, s,
-            {line(1, rcpttest::code(1), "1", "1"), line(2, code, qty.toUtf8().constData(), price.toUtf8().constData())});
+            {line(1, docsupport::code(1), "1", "1"), line(2, code, qty.toUtf8().constData(), price.toUtf8().constData())});
         QVERIFY(refused);
         QCOMPARE(refused->message, message);
         QCOMPARE(refused->row, row);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPair>
+#include "support/DocumentWindowSupport.h"
 #include <QtEndian>
 #include <cstring>
 #include <QDate>
@@ -15,14 +16,7 @@
 
 namespace rsattest {
 
-template <typename T = QWidget>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
+using docsupport::child;
 
 inline qint64 addSupplier(Database& db, const QString& code, const QString& name, double balance = 0)
 {

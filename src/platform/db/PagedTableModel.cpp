@@ -503,7 +503,14 @@ int PagedTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stored)
+void PagedTableModel::setMinimumPlaces(const QHash<QString, int>& placesByField)
+{
+    m_minPlaces = placesByField;
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stored, int minPlaces)
 {
     if (stored.isNull() || !stored.isValid())
         return {};
@@ -516,8 +523,11 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
         return d.isValid() ? text::formatDate(d) : s;
     }
     case FieldType::N: {
-        if (field->decimals == 0 || stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
-            return QString::number(stored.toLongLong());
+        const int keep = std::min(minPlaces, field->decimals);
+        if (field->decimals == 0 || stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int) {
+            const QString whole = QString::number(stored.toLongLong());
+            return keep > 0 ? whole + QLatin1Char('.') + QString(keep, QLatin1Char('0')) : whole;
+        }
         // The stored value is already rounded to the field's decimals: as a whole number
         // of hundredths (or so) it is exact, and shows without binary noise.
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -537,7 +547,7 @@ QString PagedTableModel::displayText(const FieldDef* field, const QVariant& stor
             units /= 10;
         }
         if (decimals > 0) {
-            while (end[-1] == '0')
+            for (int dropped = 0; dropped < decimals - keep && end[-1] == '0'; ++dropped)
                 --end;
             if (end[-1] == '.')
                 --end;
@@ -589,7 +599,7 @@ QVariant PagedTableModel::data(const QModelIndex& index, int role) const
     const QVariant& stored = p->at(at, m_columnIndex[index.column()]);
     if (role == Qt::EditRole || (f && (f->type == FieldType::C || f->type == FieldType::M) && stored.typeId() == QMetaType::QString))
         return stored; // text shows as stored
-    return displayText(f, stored);
+    return displayText(f, stored, role == Qt::DisplayRole ? m_minPlaces.value(m_columns[index.column()].field) : 0);
 }
 
 QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -76,8 +76,13 @@ public:
     // setSortingEnabled(true) sorts at once by its header's indicator, column 0 unless set.)
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing zeros.
-    static QString displayText(const FieldDef* field, const QVariant& stored);
+    // Numbers of these fields show at least this many places ("12.50", not "12.5");
+    // more where the stored value has them, so editing a cell never rounds it.
+    void setMinimumPlaces(const QHash<QString, int>& placesByField);
+
+    // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing
+    // zeros past `minPlaces` (never more places than the field holds).
+    static QString displayText(const FieldDef* field, const QVariant& stored, int minPlaces = 0);
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -130,6 +135,7 @@ private:
     QString m_table;
     TableDef m_def; // a copy: the catalogue may grow and move while the grid lives
     QList<Column> m_columns;
+    QHash<QString, int> m_minPlaces;
     QStringList m_extraFields;
     QStringList m_orderFields;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -77,11 +77,19 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
         on(m_grid->selectionModel(), &QItemSelectionModel::currentChanged,
            [this](const QModelIndex& current, const QModelIndex&) { currentMoved(current); });
 
-    runUnguarded([this] {
+    const auto open = [this] {
         SharedFilters::instance().clear(m_spec.table);
         m_model->refresh();
         m_grid->resizeColumnsToContents();
-    });
+    };
+    if (m_spec.openErrorText.isEmpty()) {
+        runUnguarded(open);
+    } else {
+        const QString usual = errorText();
+        setErrorText(m_spec.openErrorText);
+        load(open);
+        setErrorText(usual);
+    }
 }
 
 QString BrowseWindow::number() const

@@ -59,6 +59,8 @@ struct BrowseSpec {
 
     QString exitName;    // empty: no exit button, and Esc does nothing
     QString exitCaption;
+    // Set: an error while the window opens shows this text and ends the program.
+    QString openErrorText;
 };
 
 // What a print shows: a layout over the header table restricted to one number.

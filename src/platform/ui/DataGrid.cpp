@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -83,25 +82,6 @@ public:
     {
         return open && QIdentityProxyModel::setData(index, value, role);
     }
-    QHash<int, int> places; // by column
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        QVariant v = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole || !places.contains(index.column()))
-            return v;
-        static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
-        QString s = v.toString();
-        if (!plain.match(s).hasMatch())
-            return v;
-        const int want = places.value(index.column());
-        const qsizetype point = s.indexOf(QLatin1Char('.'));
-        const qsizetype have = point < 0 ? 0 : s.size() - point - 1;
-        if (point < 0 && want > 0)
-            s += QLatin1Char('.');
-        if (have < want)
-            s += QString(want - have, QLatin1Char('0'));
-        return s;
-    }
     // The row marker column shows the current row, not numbers.
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
@@ -151,12 +131,7 @@ void DataGrid::setEditable(bool editable)
 
 void DataGrid::setMinimumPlaces(const QHash<QString, int>& placesByField)
 {
-    m_gate->places.clear();
-    const QList<PagedTableModel::Column> columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        if (placesByField.contains(columns[i].field))
-            m_gate->places.insert(i, placesByField.value(columns[i].field));
-    }
+    m_model->setMinimumPlaces(placesByField);
     viewport()->update();
 }
 

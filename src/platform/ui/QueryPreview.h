@@ -15,6 +15,9 @@ public:
                  QWidget* parent = nullptr);
     QTableWidget* table() const { return m_table; }
 
+    // Puts the rows into a read-only table under the column names; numbers right-aligned.
+    static void fill(QTableWidget* table, const QStringList& columns, const QList<QVariantList>& rows);
+
     // Shows the rows modal and returns when the window is closed.
     static void show(const QString& caption, const QStringList& columns, const QList<QVariantList>& rows,
                      QWidget* parent = nullptr);

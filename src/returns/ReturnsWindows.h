@@ -1,0 +1,5 @@
+#pragma once
+namespace returns {
+// Registers every window of the returns by its code name.
+void registerReturnsWindows();
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The fixture of the supplier-return tests: goods, one receipt with the same
+// goods on two lines and a line in a unit the catalogue has since changed, and
+// a second receipt; plus a dump of every table a return could touch.
+#include "receipts/SatelliteTestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/text/Decimal.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace rettest {
+
+// Controls by name and grid cells, as the receipt windows' tests read them.
+using rsattest::cell;
+using rsattest::child;
+using rsattest::columnOf;
+using rsattest::headersOf;
+
+inline QString code(int n)
+{
+    return QStringLiteral("%1").arg(n, 13, 10, QLatin1Char('0'));
+}
+
+inline const QString kReceipt = QStringLiteral("rk0000000007");
+inline const QString kOtherReceipt = QStringLiteral("rk0000000008");
+
+struct Goods {
+    int n;
+    const char* name;
+    const char* unit;
+    const char* smallUnit;
+    double factor, stock, average;
+};
+
+// 1 阿莫西林 盒 (10 支), 2 大黄 袋装 (factor 0), 3 丁香 瓶 (12 支); 4 is on the receipt only.
+inline const Goods kGoods[] = {{1, "阿莫西林", "盒", "支", 10, 100, 5.5},
+                               {2, "大黄", "袋装", "", 0, 2, 3},
+                               {3, "丁香", "瓶", "支", 12, 5, 2.4}};
+
+struct Line {
+    const char* receipt;
+    int goods;
+    const char* unit;
+    double quantity, price, sale;
+};
+
+// Recnos 1..7 in this order.
+inline const Line kLines[] = {
+    {"rk0000000007", 1, "盒", 30, 5.2, 6.24},   // L1
+    {"rk0000000007", 2, "袋", 10, 3.1, 3.72},   // L2: "袋" begins the goods' "袋装"
+    {"rk0000000007", 1, "盒", 8, 5.8, 6.96},    // L3: the same goods again
+    {"rk0000000007", 3, "支", 24, 0.25, 0.3},   // L4: received in 支, the goods now kept in 瓶
+    {"rk0000000008", 1, "盒", 50, 5, 6},        // L5: another receipt
+    {"rk0000000007", 4, "个", 3, 1, 1.2},       // L6: goods no longer in the catalogue
+    {"rk0000000007", 2, "包", 5, 2, 2.4},       // L7: another unit, factor 0
+};
+
+inline QString name(int goods)
+{
+    for (const Goods& g : kGoods)
+        if (g.n == goods)
+            return QString::fromUtf8(g.name);
+    return QStringLiteral("当归丸");
+}
+
+inline void fixture(Database& db)
+{
+    db.insert(QStringLiteral("yplb"), {{QStringLiteral("yplb"), QStringLiteral("西药库")}});
+    db.insert(QStringLiteral("yplb"), {{QStringLiteral("yplb"), QStringLiteral("中药库")}});
+    db.insert(QStringLiteral("ygb"), {{QStringLiteral("ygxm"), QStringLiteral("张采购")}});
+    db.insert(QStringLiteral("ygb"), {{QStringLiteral("ygxm"), QStringLiteral("李保管")}});
+    db.insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000001")},
+                                      {QStringLiteral("供应商"), QStringLiteral("甲供商")}, {QStringLiteral("应付余额"), 500}});
+    db.insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000002")},
+                                      {QStringLiteral("供应商"), QStringLiteral("乙供商")}, {QStringLiteral("应付余额"), 0}});
+    for (const Goods& g : kGoods) {
+        db.insert(QStringLiteral("ypb"),
+                  {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypmc"), QString::fromUtf8(g.name)},
+                   {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypgg"), QStringLiteral("10g")},
+                   {QStringLiteral("yphl"), QStringLiteral("5%")}, {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)},
+                   {QStringLiteral("xdw"), QString::fromUtf8(g.smallUnit)}, {QStringLiteral("dxbs"), g.factor},
+                   {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average},
+                   {QStringLiteral("zjjj"), g.average}, {QStringLiteral("xsj"), g.average * 1.2},
+                   {QStringLiteral("kcje"), g.stock * g.average}});
+        db.insert(QStringLiteral("yphb"), {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypph"), QStringLiteral("B1")},
+                                           {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average}});
+    }
+    for (const char* dh : {"rk0000000007", "rk0000000008"})
+        db.insert(QStringLiteral("jhzb"), {{QStringLiteral("dh"), QString::fromLatin1(dh)}, {QStringLiteral("rkrq"), QDate(2026, 3, 1)},
+                                           {QStringLiteral("rkck"), QStringLiteral("西药库")}, {QStringLiteral("gys"), QStringLiteral("甲供商")},
+                                           {QStringLiteral("cgy"), QStringLiteral("张采购")}, {QStringLiteral("bgy"), QStringLiteral("李保管")},
+                                           {QStringLiteral("jhje"), 300}, {QStringLiteral("jhxe"), 360}});
+    for (const Line& l : kLines)
+        db.insert(QStringLiteral("yprk"),
+                  {{QStringLiteral("dh"), QString::fromLatin1(l.receipt)}, {QStringLiteral("rq"), QDate(2026, 3, 1)},
+                   {QStringLiteral("yk"), QStringLiteral("西药库")}, {QStringLiteral("ypbh"), code(l.goods)},
+                   {QStringLiteral("ypmc"), name(l.goods)}, {QStringLiteral("yphl"), QStringLiteral("5%")},
+                   {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypgg"), QStringLiteral("10g")},
+                   {QStringLiteral("ypdw"), QString::fromUtf8(l.unit)}, {QStringLiteral("ypsl"), l.quantity},
+                   {QStringLiteral("gjdj"), l.price}, {QStringLiteral("xsj"), l.sale}, {QStringLiteral("ypph"), QStringLiteral("B1")}});
+}
+
+// Every row of the tables a return may touch, or must not, as text.
+inline QStringList dump(Database& db, const QStringList& tables = {QStringLiteral("ypb"), QStringLiteral("yphb"),
+                                                                   QStringLiteral("yprk"), QStringLiteral("jhzb"),
+                                                                   QStringLiteral("jxc"), QStringLiteral("tkzb"),
+                                                                   QStringLiteral("tkmx"), QStringLiteral("gys"),
+                                                                   QStringLiteral("供商往来"), QStringLiteral("yhthzb"),
+                                                                   QStringLiteral("yhthmx")})
+{
+    QStringList out;
+    for (const QString& t : tables) {
+        for (const auto& r : db.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY recno").arg(t))) {
+            QStringList cells;
+            for (auto it = r.begin(); it != r.end(); ++it)
+                cells << it.key() + QLatin1Char('=') + it.value().toString();
+            out << t + QLatin1Char(':') + cells.join(QLatin1Char(','));
+        }
+    }
+    return out;
+}
+
+inline Decimal dec(const QVariant& v)
+{
+    return Decimal::fromVariant(v);
+}
+
+}
