@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace {
+using bench::ratioLine;
 using bench::say;
 
 constexpr int kGoods = 50000;
@@ -154,15 +155,6 @@ QString percentiles(std::vector<qint64>& ns)
     std::sort(ns.begin(), ns.end());
     const auto at = [&](double p) { return ns[std::min(ns.size() - 1, size_t(p * double(ns.size())))] / 1000.0; };
     return QStringLiteral("median %1 µs, 99% %2 µs, max %3 µs").arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1).arg(ns.back() / 1000.0, 0, 'f', 1);
-}
-
-QString ratioLine(const char* name, qint64 program, qint64 bare)
-{
-    return QStringLiteral("%1: program %2 ms, bare SQL %3 ms, ratio %4")
-        .arg(QString::fromLatin1(name))
-        .arg(program)
-        .arg(bare)
-        .arg(bare > 0 ? double(program) / double(bare) : 0.0, 0, 'f', 2);
 }
 
 int lookup(const QString& dir)
@@ -322,6 +314,7 @@ int benchGrid(const QString& dir); // bench_grid.cpp
 int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
 int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
+int benchPeriodReport(const QString& dir); // bench_period_report.cpp
 int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "pick")
@@ -333,9 +326,9 @@ int main(int argc, char** argv)
     const QHash<QString, std::function<int(const QString&)>> benches {
         {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append},
         {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
-        {QStringLiteral("post-receipt"), benchPostReceipt}};
+        {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("period-report"), benchPeriodReport}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|bgwh|pick <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|period-report|bgwh|pick <program folder>"));
         return 2;
     }
     try {

@@ -21,7 +21,7 @@ struct AdjustmentKind {
     bool strictHeader = false;
     // The error convention differs between the twins: whether 确定 is guarded,
     // how many leading rows' unit lists are, and whether declaring the pick
-    // values at opening may fail silently.
+    // values at opening and lifting the filters at closing may fail silently.
     bool saveGuarded = false;
     int guardedUnitRows = 0;
     bool declareIgnoring = false;

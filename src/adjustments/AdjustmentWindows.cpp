@@ -1,8 +1,10 @@
 #include "adjustments/AdjustmentWindows.h"
 #include "adjustments/bsln.h"
 #include "adjustments/bsmx.h"
+#include "adjustments/bsyp.h"
 #include "adjustments/byln.h"
 #include "adjustments/bymx.h"
+#include "adjustments/byyp.h"
 #include "app/WindowRegistry.h"
 
 namespace adjustments {
@@ -17,6 +19,8 @@ void add()
 
 void registerAdjustmentWindows()
 {
+    add<Bsyp>();
+    add<Byyp>();
     add<Bsln>();
     add<Byln>();
     add<Bsmx>();

@@ -20,18 +20,26 @@ QString sumOf(const QString& column)
     return QStringLiteral("round(total(%1), 4)").arg(column);
 }
 
-QString movementSums(const QString& alias)
+// The ledger rows of the period summed per goods code (m.m0 … m.m7): one pass
+// over the ledger, then one look-up per code, however many rows a code has.
+Statement movementsByCode(const QDate& from, const QDate& to)
 {
-    QStringList parts;
-    for (const QString& m : kMovements)
-        parts << sumOf(alias + QLatin1Char('.') + schema::quoted(m));
-    return parts.join(QStringLiteral(", "));
+    QStringList sums;
+    for (int i = 0; i < kMovements.size(); ++i)
+        sums << QStringLiteral("total(%1) AS m%2").arg(schema::quoted(kMovements[i])).arg(i);
+    return {QStringLiteral("WITH m AS (SELECT ypbh, %1 FROM jxc WHERE \"录单时间\" >= ? AND \"录单时间\" <= ? GROUP BY ypbh) ")
+                .arg(sums.join(QStringLiteral(", "))),
+            {boundDate(from), boundDate(to)}};
 }
 
-Predicate inPeriod(const QString& column, const QDate& from, const QDate& to)
+// Each goods row paired with its code's sums adds them once, as pairing it with
+// every ledger row of the code would.
+QString movementSums()
 {
-    return Predicate::raw(column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" <= ?"),
-                          {boundDate(from), boundDate(to)});
+    QStringList parts;
+    for (int i = 0; i < kMovements.size(); ++i)
+        parts << sumOf(QStringLiteral("m.m%1").arg(i));
+    return parts.join(QStringLiteral(", "));
 }
 
 QList<QVariantList> rowsOf(Database& db, const QString& sql, const QVariantList& binds, int columns)
@@ -71,18 +79,17 @@ QStringList periodColumns(bool withSubcategory)
 
 Statement periodListStatement(const PeriodQuery& query)
 {
+    const Statement movements = movementsByCode(query.from, query.to);
     // ypk and yplb name goods columns only, so the tests need no table name.
-    const Predicate where = Predicate::prefix(QStringLiteral("ypk"), text::trim(query.store))
-        && Predicate::prefix(QStringLiteral("yplb"), text::trim(query.category))
-        && inPeriod(QStringLiteral("j.\"录单时间\""), query.from, query.to);
+    const Predicate goods = Predicate::prefix(QStringLiteral("ypk"), text::trim(query.store))
+        && Predicate::prefix(QStringLiteral("yplb"), text::trim(query.category));
     // With min(recno) the other goods columns come from the group's first row.
-    const QString sql = QStringLiteral("SELECT g.ypk, g.yplb, %1g.ypmc, g.ypgg, g.ypdw, g.gjdj, g.qcsl, g.qcje, "
-                                       "g.ypsl, g.kcje, %2, min(g.recno) AS first "
-                                       "FROM ypb g JOIN jxc j ON j.ypbh = g.ypbh%3 "
-                                       "GROUP BY g.ypmc ORDER BY 1 DESC, first")
-                            .arg(query.withSubcategory ? QStringLiteral("g.ypxf, ") : QString(),
-                                 movementSums(QStringLiteral("j")), where.where());
-    return {sql, where.binds()};
+    const QString sql = movements.sql
+        + QStringLiteral("SELECT g.ypk, g.yplb, %1g.ypmc, g.ypgg, g.ypdw, g.gjdj, g.qcsl, g.qcje, g.ypsl, g.kcje, %2, "
+                         "min(g.recno) AS first FROM ypb g JOIN m ON m.ypbh = g.ypbh%3 "
+                         "GROUP BY g.ypmc ORDER BY 1 DESC, first")
+              .arg(query.withSubcategory ? QStringLiteral("g.ypxf, ") : QString(), movementSums(), goods.where());
+    return {sql, movements.binds + goods.binds()};
 }
 
 QList<QVariantList> periodList(Database& db, const PeriodQuery& query)
@@ -93,23 +100,15 @@ QList<QVariantList> periodList(Database& db, const PeriodQuery& query)
 
 QList<QVariantList> categorySummary(Database& db, const QDate& from, const QDate& to)
 {
-    // The movements per goods code first, so each goods row counts its opening
-    // and closing figures once, however many ledger rows it has.
-    QStringList sums;
-    QStringList outer;
-    for (int i = 0; i < kMovements.size(); ++i) {
-        sums << QStringLiteral("total(%1) AS m%2").arg(schema::quoted(kMovements[i])).arg(i);
-        outer << sumOf(QStringLiteral("m.m%1").arg(i));
-    }
-    const Predicate period = inPeriod(schema::quoted(QStringLiteral("录单时间")), from, to);
-    const QString sql = QStringLiteral("WITH m AS (SELECT ypbh, %1 FROM jxc%2 GROUP BY ypbh) "
-                                       "SELECT g.ypk, g.yplb, %3, %4, %5, %6, %7, min(g.recno) AS first "
-                                       "FROM ypb g JOIN m ON m.ypbh = g.ypbh "
-                                       "GROUP BY g.yplb ORDER BY 1 DESC, first")
-                            .arg(sums.join(QStringLiteral(", ")), period.where(), sumOf(QStringLiteral("g.qcsl")),
-                                 sumOf(QStringLiteral("g.qcje")), sumOf(QStringLiteral("g.ypsl")),
-                                 sumOf(QStringLiteral("g.kcje")), outer.join(QStringLiteral(", ")));
-    return rowsOf(db, sql, period.binds(), 14);
+    // The goods with ledger rows in the period, each counting its opening and
+    // closing figures once.
+    const Statement movements = movementsByCode(from, to);
+    const QString sql = movements.sql
+        + QStringLiteral("SELECT g.ypk, g.yplb, %1, %2, %3, %4, %5, min(g.recno) AS first "
+                         "FROM ypb g JOIN m ON m.ypbh = g.ypbh GROUP BY g.yplb ORDER BY 1 DESC, first")
+              .arg(sumOf(QStringLiteral("g.qcsl")), sumOf(QStringLiteral("g.qcje")), sumOf(QStringLiteral("g.ypsl")),
+                   sumOf(QStringLiteral("g.kcje")), movementSums());
+    return rowsOf(db, sql, movements.binds, 14);
 }
 
 QList<QVariantMap> writeReportTable(const QString& folder, const QString& table, const QList<QVariantList>& rows)

@@ -7,6 +7,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/ExportDialog.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "statistics/kccs.h"
@@ -242,6 +243,27 @@ private Q_SLOTS:
         folders.reply(out.path());
         button(&w, "Command3")->click();
         QCOMPARE(readXls(XLS_READER, QDir(out.path()).filePath(QStringLiteral("20260520++进货明细.xls"))).size(), 5);
+    }
+
+    // A typed name never takes the file out of the folder; the data folder is refused.
+    void exportNameStaysInTheChosenFolder()
+    {
+        ProgramFolderFixture fx;
+        linesFixture(fx.db());
+        QTemporaryDir out;
+        Mxpd w;
+        w.show();
+        child<QLineEdit>(&w, QStringLiteral("Text4"))->setText(QStringLiteral("../阿莫西林"));
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::Yes);
+        RecordingFolderChooser folders;
+        folders.reply(fx.dir() + QStringLiteral("ykdata"));
+        folders.reply(out.path());
+        button(&w, "Command5")->click();
+        QCOMPARE(rec.texts().at(1), QString::fromUtf8(ExportDialog::kDataFolderRefused));
+        QCOMPARE(rec.texts().last(), kExported);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList {QStringLiteral("20260520+.._阿莫西林+库存盘点表.xls")});
+        QCOMPARE(QDir(fx.dir() + QStringLiteral("ykdata")).entryList(QStringList {QStringLiteral("*.xls")}, QDir::Files).size(), 0);
     }
 
     void detailFiltersEndWithTheWindow()
