@@ -19,6 +19,16 @@ void failedMessage(const QString& what, const Failure& f)
     Messages::show(what + QLatin1Char('\n') + f.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
 }
 
+// What a repair could not read, at most a screenful of it.
+QString lostText(const QStringList& lost)
+{
+    constexpr int kShown = 12;
+    QString text = QStringLiteral("数据库已修复，但数据库文件已损坏，下列记录无法读取，没有保留：\n") + lost.mid(0, kShown).join(QLatin1Char('\n'));
+    if (lost.size() > kShown)
+        text += QStringLiteral("\n……共%1处").arg(lost.size());
+    return text;
+}
+
 // dir1 back to the program folder once the action has run, whatever happened.
 struct Dir1Reset {
     ~Dir1Reset() { appState().dir1 = appState().programDir; }
@@ -115,8 +125,7 @@ void repair(QWidget*)
     else if (lost.isEmpty())
         done(QStringLiteral("数据已成功修复。"));
     else
-        Messages::show(QStringLiteral("数据库已修复，但数据库文件已损坏，下列记录无法读取，没有保留：\n") + lost.join(QLatin1Char('\n')),
-                       MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("数据库修复"));
+        Messages::show(lostText(lost), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("数据库修复"));
 }
 
 void cleanup(QWidget*)
