@@ -308,6 +308,15 @@ private Q_SLOTS:
         const Decimal one = Decimal::fromString(QStringLiteral("999999999.9999")) * Decimal::fromString(QStringLiteral("99999.9999"));
         QCOMPARE(sums.purchase.toString(), (one + one + one).toString());
         QCOMPARE(sums.sale.toString(), QStringLiteral("299999.99999997"));
+        QCOMPARE(sums.lines, 3);
+
+        // Each product fits SQLite's integers, the total would not.
+        fx.db().exec(QStringLiteral("DELETE FROM bymx"));
+        for (int i = 0; i < 3; ++i)
+            insertLine(fx.db(), kind, {kEnd, "药库", "", "", 500000, 99999.9999, -99999.9999});
+        const statistics::Sums big = statistics::sumLines(fx.db(), kind, s);
+        QCOMPARE(big.purchase.toString(), QStringLiteral("149999999850"));
+        QCOMPARE(big.sale.toString(), QStringLiteral("-149999999850"));
     }
 
     // The grid's own condition: the shared line table stays whole for every other window.
@@ -330,9 +339,16 @@ private Q_SLOTS:
             // The grid keeps the lines of the run while the boxes change.
             w.choose(QStringLiteral("西药库"));
             QCOMPARE(w.grid()->model()->rowCount(), 2);
+            // More lines than a page: the grid has its count from the run's own read.
+            for (int i = 0; i < 40; ++i)
+                insertLine(fx.db(), kind, {kEnd, "药库", "西药", "外科", 1, 1, 1});
+            w.choose(QStringLiteral("药库"), QString(), QStringLiteral("外科"));
+            w.run();
+            QCOMPARE(w.grid()->model()->rowCount(), 42);
+            QCOMPARE(w.grid()->pagedModel()->value(41, QStringLiteral("yh")).toString(), QStringLiteral("外科"));
         }
         Window again(kind.code);
-        QCOMPARE(again.grid()->model()->rowCount(), 6);
+        QCOMPARE(again.grid()->pagedModel()->exactRowCount(), 46);
     }
 
     // cgthtj's cells are written into tkmx; a later run sums the changed value.
