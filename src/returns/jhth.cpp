@@ -387,14 +387,13 @@ void Jhth::lookup(EntryRow& row)
         recompute();
         return;
     }
-    // The goods the row holds stay as they are, with the quantity typed for them.
-    const qint64 held = qint64(row.number(QStringLiteral("line")).toDouble());
-    if (held != 0) {
+    // The goods the row holds from this receipt stay as they are, with the quantity typed for them.
+    const QString receipt = text::trim(m_receipt->text());
+    if (const qint64 held = qint64(row.number(QStringLiteral("line")).toDouble()); held != 0) {
         const auto line = receiptLineAt(Database::shared(), held);
-        if (line && text::trim(line->code) == code)
+        if (line && text::trim(line->code) == code && text::trim(line->receipt) == receipt)
             return;
     }
-    const QString receipt = text::trim(m_receipt->text());
     const auto line = firstReceiptLine(Database::shared(), receipt, code);
     if (!line) {
         warn(rowText(row.number()) + QStringLiteral("的商品编号") + code + QStringLiteral("不在原入库单") + receipt

@@ -285,6 +285,22 @@ private Q_SLOTS:
         QCOMPARE(heading(&t.w)->text(), QStringLiteral("退货量"));
     }
 
+    // The goods held from another receipt are taken afresh from the one in the box.
+    void anotherReceiptRefillsTheRow()
+    {
+        ProgramFolderFixture fx;
+        fixture(fx.db());
+        Window t;
+        t.receipt(kReceipt);
+        t.typeCode(1, code(1));
+        t.quantity(1, QStringLiteral("12"));
+        t.receipt(kOtherReceipt);
+        t.box(1, "code")->setFocus();
+        leave(t.box(1, "code"));
+        QCOMPARE(t.shown(1), filled("0000000000001", "阿莫西林", "盒", "50.00", "   5.00", "250.00"));
+        QCOMPARE(t.text(5)->text(), QStringLiteral("250.00"));
+    }
+
     void priceText_data()
     {
         QTest::addColumn<QString>("price");
