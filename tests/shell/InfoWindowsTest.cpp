@@ -1,3 +1,5 @@
+#include "data/Install.h"
+#include "platform/db/Database.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/ui/Messages.h"
 #include "shell/guanyu.h"
@@ -117,6 +119,30 @@ private Q_SLOTS:
         QCOMPARE(box(again, QStringLiteral("单位名称"))->text(), QStringLiteral("澄岭禾人民医院"));
         QVERIFY(box(again, QStringLiteral("单位名称"))->isReadOnly());
         QCOMPARE(button(again, "Command1")->text(), QStringLiteral("修改"));
+    }
+
+    void usingUnitGoneElsewhereIsReported()
+    {
+        ProgramFolderFixture fx;
+        Yonghuxinxi w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        button(w, "Command1")->click();
+        {
+            Database other;
+            other.open(fx.dir() + QLatin1String(data::kDatabaseFile));
+            other.exec(QStringLiteral("DELETE FROM zcb"));
+        }
+        RecordingMessages rec;
+        typeAndLeave(box(w, QStringLiteral("单位名称")), QStringLiteral("澄岭禾人民医院"), box(w, QStringLiteral("地区")));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("用户信息已被其他用户删除，您的修改没有保存。")});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM zcb")).toInt(), 0);
+        QCOMPARE(box(w, QStringLiteral("单位名称"))->text(), QString());
+        QVERIFY(!button(w, "Command1")->isEnabled());
+        button(w, "Command2")->click();
+        QCOMPARE(rec.shown.size(), 1);
     }
 
     void boxesTakeNoMoreBytesThanTheField_data()
