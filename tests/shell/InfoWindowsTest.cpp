@@ -30,6 +30,16 @@ QVariantMap dealer()
 {
     return dbf::read(Guanyu::tableFile()).rows.value(0);
 }
+// Shown, active (boxes are left by moving the focus) and switched to editing.
+bool openForEditing(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    button(w, "Command1")->click();
+    return true;
+}
 // Types into a box and leaves it for the next one.
 void typeAndLeave(QLineEdit* into, const QString& text, QWidget* next)
 {
@@ -99,10 +109,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         {
             Yonghuxinxi w;
-            w.show();
-            w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-            button(w, "Command1")->click();
+            QVERIFY(openForEditing(w));
             typeAndLeave(box(w, QStringLiteral("单位名称")), QStringLiteral("澄岭禾人民医院"), box(w, QStringLiteral("地区")));
             QCOMPARE(zcb(fx.db(), "单位名称"), QStringLiteral("澄岭禾人民医院"));
             // Typed but not left: 退出 keeps it all the same.
@@ -125,10 +132,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture fx;
         Yonghuxinxi w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        button(w, "Command1")->click();
+        QVERIFY(openForEditing(w));
         {
             Database other;
             other.open(fx.dir() + QLatin1String(data::kDatabaseFile));
@@ -161,10 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         ProgramFolderFixture fx;
         Yonghuxinxi w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        button(w, "Command1")->click();
+        QVERIFY(openForEditing(w));
         typeAndLeave(box(w, field), typed, box(w, QStringLiteral("单位地址")));
         QCOMPARE(box(w, field)->text(), kept);
         QCOMPARE(zcb(fx.db(), field.toUtf8().constData()), kept);
@@ -174,10 +175,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture fx;
         Guanyu w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        button(w, "Command1")->click();
+        QVERIFY(openForEditing(w));
         typeAndLeave(box(w, QStringLiteral("邮件")), QStringLiteral("sales@clh.cn"), box(w, QStringLiteral("户名")));
         typeAndLeave(box(w, QStringLiteral("户名")), QStringLiteral("澄岭软件"), box(w, QStringLiteral("帐号")));
         QCOMPARE(dealer().value(QStringLiteral("邮件")).toString(), QStringLiteral("sales@clh.cn"));
