@@ -5,6 +5,7 @@
 #include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
 #include "data/DocumentNumbers.h"
+#include "data/DocumentPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
@@ -415,7 +416,7 @@ void AdjustmentWindow::save()
     }
     const Posted& posted = std::get<Posted>(result);
     if (posted.number != *m_number) {
-        Messages::hint(m_kind.numberLabel() + QStringLiteral("%1已被其他用户使用，本单改用%2").arg(*m_number, posted.number));
+        Messages::hint(QString::fromUtf8(::data::kNumberMoved).arg(m_kind.word, *m_number, posted.number));
         m_number = posted.number;
         m_numberBox->setText(posted.number);
     }
