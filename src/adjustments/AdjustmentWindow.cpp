@@ -406,7 +406,7 @@ void AdjustmentWindow::save()
     }
     const auto result = m_posting.post(h, lines);
     if (const auto* refused = std::get_if<Refusal>(&result)) {
-        if (refused->warning)
+        if (refused->row > 0)
             Messages::warn(refused->message);
         else
             Messages::hint(refused->message);
