@@ -2,7 +2,7 @@
 // generated program folder to its first screen and saves one edit, against the
 // bare statements of the same work.
 #include "catalogue/bgwh.h"
-#include "BenchOutput.h"
+#include "BenchWindows.h"
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -120,21 +120,10 @@ double bareRun(Database& db, const QStringList& fields, double quantity)
 
 int benchBgwh(const QString& dir)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "clgl-bench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-
-    const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
-    if (!QFileInfo::exists(file)) {
-        say(QStringLiteral("%1 holds no database; run clgl-bench generate %1 first").arg(dir));
+    bench::WidgetApp app;
+    if (!bench::openShared(dir))
         return 1;
-    }
-    data::registerSchema();
     Database& db = Database::shared();
-    db.open(file);
     const qint64 goods = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ypb")).toLongLong();
     say(QStringLiteral("%1 goods").arg(goods));
     if (goods == 0)

@@ -32,6 +32,7 @@ constexpr int kMovements = 2000000;
 constexpr int kReceipts = 100000;
 constexpr int kLinesPerReceipt = 3;      // 300,000 receipt lines
 constexpr int kLookups = 10000;
+constexpr int kAllocationLines = 2000000;
 
 
 QString code(int i)
@@ -46,6 +47,8 @@ const QStringList kWords {QStringLiteral("阿莫"), QStringLiteral("西林"), QS
                           QStringLiteral("注射"), QStringLiteral("纱布"), QStringLiteral("手套"), QStringLiteral("导管"),
                           QStringLiteral("试纸"), QStringLiteral("片剂")};
 const QStringList kUnits {QStringLiteral("盒"), QStringLiteral("瓶"), QStringLiteral("支"), QStringLiteral("包")};
+const QStringList kDepartments {QStringLiteral("内科"), QStringLiteral("外科"), QStringLiteral("儿科"), QStringLiteral("妇产科"),
+                                QStringLiteral("急诊科")};
 
 int generate(const QString& dir)
 {
@@ -140,6 +143,19 @@ int generate(const QString& dir)
             v[2 + 2 * kind] = qty;
             v[3 + 2 * kind] = text::roundHalfAway(qty * money(50000), 2);
             jxc.append(v);
+        }
+    });
+    timed("ckmx", kAllocationLines, [&] {
+        BulkAppender ckmx(db, QStringLiteral("ckmx"));
+        for (int l = 0; l < kAllocationLines; ++l) {
+            const QDate day = days[int(qint64(l) * 1095 / kAllocationLines)];
+            const int g = 1 + pick(kGoods);
+            const double qty = 1 + pick(100), price = money(50000);
+            ckmx.append(QVariantList {QStringLiteral("ck%1").arg(1 + l / 5, 10, 10, QLatin1Char('0')), day, kStores[pick(3)],
+                      kDepartments[pick(5)], kCategories[pick(8)], codes[g], QStringLiteral("AMXL"), day.addDays(730),
+                      kWords[pick(10)], QStringLiteral("0.25g*24"), kUnits[pick(4)], QStringLiteral("250mg"), price, qty,
+                      text::roundHalfAway(price * 1.15, 2), QStringLiteral("B%1").arg(pick(200000)), false,
+                      QStringLiteral("澄岭制药厂"), QStringLiteral("国药准字")});
         }
     });
     db.close();
@@ -314,11 +330,14 @@ int benchGrid(const QString& dir); // bench_grid.cpp
 int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
 int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
+int benchStatistics(const QString& dir); // bench_statistics.cpp, makes its own QApplication
 int benchPeriodReport(const QString& dir); // bench_period_report.cpp
 int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "pick")
         return benchPick(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "statistics")
+        return benchStatistics(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
         return benchBgwh(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
@@ -328,7 +347,7 @@ int main(int argc, char** argv)
         {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
         {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("period-report"), benchPeriodReport}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|period-report|bgwh|pick <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|period-report|bgwh|pick|statistics <program folder>"));
         return 2;
     }
     try {

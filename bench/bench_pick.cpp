@@ -2,7 +2,7 @@
 // the goods of a generated program folder, from the key to the narrowed first
 // screen, against the bare SELECT of that screen.
 #include "app/AppState.h"
-#include "BenchOutput.h"
+#include "BenchWindows.h"
 #include "catalogue/GoodsLookup.h"
 #include "catalogue/GridRows.h"
 #include "catalogue/xy.h"
@@ -103,20 +103,10 @@ double bareRun(Database& db, const QStringList& fields, const Predicate& where, 
 
 int benchPick(const QString& dir)
 {
-    const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
-    if (!QFileInfo::exists(file)) {
-        say(QStringLiteral("%1 holds no database; run clgl-bench generate %1 first").arg(dir));
+    bench::WidgetApp app;
+    if (!bench::openShared(dir))
         return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "clgl-bench";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    data::registerSchema();
     Database& db = Database::shared();
-    db.open(file);
     fillPinyin(db);
     appState().programDir = QDir(dir).absolutePath() + QLatin1Char('/');
 

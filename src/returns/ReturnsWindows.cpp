@@ -1,5 +1,6 @@
 #include "returns/ReturnsWindows.h"
 #include "app/WindowRegistry.h"
+#include "returns/jhth.h"
 #include "returns/ykthln.h"
 #include "returns/ykthmx.h"
 
@@ -15,6 +16,7 @@ void add()
 
 void registerReturnsWindows()
 {
+    add<Jhth>();
     add<Ykthln>();
     add<Ykthmx>();
 }

@@ -13,10 +13,19 @@ namespace statistics {
 
 void fillList(QComboBox* list, Database& db, const QString& table, const QString& field)
 {
-    list->clear();
-    list->addItem(QString());
+    QStringList values {QString()};
     db.each(QStringLiteral("SELECT %1 FROM %2 ORDER BY recno").arg(schema::quoted(field), schema::quoted(table)), {},
-            [&](const Row& r) { list->addItem(r.text(0)); });
+            [&](const Row& r) { values << r.text(0); });
+    fillEntries(list, values);
+}
+
+void fillEntries(QComboBox* list, const QStringList& entries)
+{
+    // A list may hold every goods row: sized by its box, not by measuring each entry.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(12);
+    list->clear();
+    list->addItems(entries);
     list->setCurrentIndex(-1);
 }
 

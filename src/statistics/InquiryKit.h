@@ -19,6 +19,8 @@ namespace statistics {
 
 // Every value of one field of a code table, in stored order, after an empty entry; nothing chosen.
 void fillList(QComboBox* list, Database& db, const QString& table, const QString& field);
+// The entries in one go, nothing chosen; fit for lists of every goods row.
+void fillEntries(QComboBox* list, const QStringList& entries);
 // The storehouse and category lists side by side under their captions "选择库" and "选择大类".
 QHBoxLayout* classLists(QWidget* owner, QComboBox* store, QComboBox* category);
 // The list's text trimmed (empty when nothing is chosen).

@@ -118,6 +118,14 @@ PeriodStatistics::PeriodStatistics(const PeriodKind& kind, QWidget* parent)
     });
 }
 
+void PeriodStatistics::done(int result)
+{
+    // A cell still being typed in cgthtj's grid is written as if it had been left.
+    if (m_kind.editableGrid)
+        runUnguarded([this] { m_grid->commitOpenEdit(); });
+    WorkWindow::done(result);
+}
+
 QString PeriodStatistics::boxText(CodeCombo* box) const
 {
     return box ? text::trim(box->currentText()) : QString();
@@ -142,8 +150,16 @@ void PeriodStatistics::run()
     // The grid's own condition: the shared line table stays unfiltered for every other window.
     const Predicate lines = selectedLines(m_kind, s);
     m_grid->commitOpenEdit();
-    m_model->setFilter(lines.sql(), lines.binds());
-    const Sums sums = sumLines(db, m_kind, s);
+    Sums sums;
+    {
+        // One read: the grid takes the count of the lines summed instead of counting again.
+        Transaction read(db);
+        sums = sumLines(db, m_kind, s);
+        // A new selection starts at its first line.
+        m_model->setCurrentRow(-1);
+        m_model->setFilter(lines.sql(), lines.binds(), sums.lines);
+        read.commit();
+    }
     m_purchase->setText(m_kind.purchaseLabel + sumText(sums.purchase) + QStringLiteral("元"));
     m_sale->setText(m_kind.saleLabel + sumText(sums.sale) + QStringLiteral("元"));
     appendRow(db, m_kind, s, sums, reportingUnit(db), appState().g_uid);

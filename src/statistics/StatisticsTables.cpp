@@ -84,30 +84,31 @@ QList<PeriodKind> build()
 // 10^-4 their products are exact whole units of 10^-8, Decimal's own.
 constexpr int kStoredPlaces = 4;
 
-// The exact sum by whole numbers in SQL, or nothing when a product or the total
-// leaves SQLite's 64-bit integers (it would go on in binary floating point).
+// The exact sums by whole numbers in SQL. Each product is split at 10^8 units, so
+// neither part of the total can leave SQLite's 64-bit integers; a product that
+// does not fit one (SQLite goes on in binary floating point then) gives nothing.
 bool sumInSql(Database& db, const PeriodKind& k, const Predicate& where, Sums& sums)
 {
     const QString units = QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)");
     const QString q = units.arg(schema::quoted(k.quantity));
-    const QString sql = QStringLiteral("SELECT sum(%1 * %2), sum(%1 * %3) FROM %4%5")
-                            .arg(q, units.arg(QStringLiteral("\"gjdj\"")), units.arg(QStringLiteral("\"xsj\"")),
-                                 schema::quoted(k.lines), where.where());
-    ResultRows r;
-    try {
-        r = db.select(sql, where.binds());
-    } catch (const DbError& e) {
-        if (e.message().contains(QLatin1String("overflow"), Qt::CaseInsensitive))
-            return false;
-        throw;
-    }
-    const QVariant purchase = r.at(0, 0), sale = r.at(0, 1);
-    for (const QVariant& v : {purchase, sale})
+    const QString sql =
+        QStringLiteral("SELECT count(*), sum(p / 100000000), sum(p % 100000000), sum(s / 100000000), sum(s % 100000000) "
+                       "FROM (SELECT %1 * %2 AS p, %1 * %3 AS s FROM %4%5)")
+            .arg(q, units.arg(QStringLiteral("\"gjdj\"")), units.arg(QStringLiteral("\"xsj\"")), schema::quoted(k.lines),
+                 where.where());
+    const ResultRows r = db.select(sql, where.binds());
+    for (int c = 1; c < 5; ++c) {
+        const QVariant v = r.at(0, c);
         if (!v.isNull() && v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int)
             return false;
+    }
     static_assert(Decimal::kPlaces == 2 * kStoredPlaces);
-    sums.purchase = Decimal::fromRaw(purchase.toLongLong());
-    sums.sale = Decimal::fromRaw(sale.toLongLong());
+    const auto total = [&](int high, int low) {
+        return Decimal::fromRaw(__int128(r.at(0, high).toLongLong()) * 100000000 + r.at(0, low).toLongLong());
+    };
+    sums.lines = r.at(0, 0).toLongLong();
+    sums.purchase = total(1, 2);
+    sums.sale = total(3, 4);
     return true;
 }
 
@@ -117,6 +118,7 @@ Sums sumRowByRow(Database& db, const PeriodKind& k, const Predicate& where)
     db.each(QStringLiteral("SELECT %1, \"gjdj\", \"xsj\" FROM %2%3")
                 .arg(schema::quoted(k.quantity), schema::quoted(k.lines), where.where()),
             where.binds(), [&](const Row& r) {
+                ++sums.lines;
                 const Decimal quantity = Decimal::fromVariant(r.value(0));
                 sums.purchase += quantity * Decimal::fromVariant(r.value(1));
                 sums.sale += quantity * Decimal::fromVariant(r.value(2));

@@ -55,6 +55,7 @@ Predicate selectedLines(const PeriodKind& kind, const Selection& selection);
 struct Sums {
     Decimal purchase; // quantity × gjdj over the selected lines, exact
     Decimal sale;     // quantity × xsj
+    qint64 lines = 0; // the lines selected
 };
 Sums sumLines(Database& db, const PeriodKind& kind, const Selection& selection);
 

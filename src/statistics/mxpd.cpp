@@ -142,12 +142,15 @@ Mxpd::Mxpd(QWidget* parent)
     load([this] {
         for (const QString& t : {kGoods, QStringLiteral("yphb"), kReceipts, kAllocations})
             SharedFilters::instance().clear(t);
-        Database::shared().each(QStringLiteral("SELECT ypbh, ypmc FROM ypb ORDER BY recno"), {}, [this](const Row& r) {
-            m_codeList->addItem(r.text(0) + QStringLiteral("  ") + r.text(1), r.text(0));
-            m_nameList->addItem(r.text(1) + QStringLiteral("  ") + r.text(0), r.text(1));
+        QStringList codeEntries, nameEntries;
+        Database::shared().each(QStringLiteral("SELECT ypbh, ypmc FROM ypb ORDER BY recno"), {}, [&](const Row& r) {
+            m_codes << r.text(0);
+            m_names << r.text(1);
+            codeEntries << r.text(0) + QStringLiteral("  ") + r.text(1);
+            nameEntries << r.text(1) + QStringLiteral("  ") + r.text(0);
         });
-        for (QComboBox* c : {m_codeList, m_nameList})
-            c->setCurrentIndex(-1);
+        fillEntries(m_codeList, codeEntries);
+        fillEntries(m_nameList, nameEntries);
         refreshGrids();
         for (DataGrid* g : m_grids)
             g->fitColumns();
@@ -187,7 +190,7 @@ void Mxpd::codeChosen(int row)
 {
     if (row < 0)
         return;
-    m_code->setText(m_codeList->itemData(row).toString());
+    m_code->setText(m_codes.value(row));
     lookUpCode();
     m_codeList->setEnabled(false);
     m_nameList->setEnabled(false);
@@ -197,7 +200,7 @@ void Mxpd::nameChosen(int row)
 {
     if (row < 0)
         return;
-    m_name->setText(m_nameList->itemData(row).toString());
+    m_name->setText(m_names.value(row));
     m_codeList->setEnabled(false);
     m_nameList->setEnabled(false);
 }

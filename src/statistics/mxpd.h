@@ -3,6 +3,7 @@
 // by name, with its receipt and allocation lines of a period, in three grids
 // narrowed by filters on the shared tables; each grid exported as a spreadsheet.
 #include "platform/ui/WorkWindow.h"
+#include <QStringList>
 
 class DataGrid;
 class PagedTableModel;
@@ -43,6 +44,8 @@ private:
     PagedTableModel* m_receipts = nullptr;    // Grid2
     PagedTableModel* m_allocations = nullptr; // Grid3
     QList<DataGrid*> m_grids;
+    QStringList m_codes; // of the code list's entries
+    QStringList m_names; // of the name list's entries
 };
 
 }

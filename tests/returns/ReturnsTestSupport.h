@@ -3,6 +3,7 @@
 // goods on two lines and a line in a unit the catalogue has since changed, and
 // a second receipt; plus a dump of every table a return could touch.
 #include "receipts/SatelliteTestSupport.h"
+#include "support/DocumentWindowSupport.h"
 #include "platform/db/Database.h"
 #include "platform/text/Decimal.h"
 #include <QDate>
@@ -11,16 +12,14 @@
 
 namespace rettest {
 
-// Controls by name and grid cells, as the receipt windows' tests read them.
+// Controls by name, goods codes, dumps, grid cells: as the other documents' tests read them.
+using docsupport::child;
+using docsupport::code;
+using docsupport::dec;
+using docsupport::dump;
 using rsattest::cell;
-using rsattest::child;
 using rsattest::columnOf;
 using rsattest::headersOf;
-
-inline QString code(int n)
-{
-    return QStringLiteral("%1").arg(n, 13, 10, QLatin1Char('0'));
-}
 
 inline const QString kReceipt = QStringLiteral("rk0000000007");
 inline const QString kOtherReceipt = QStringLiteral("rk0000000008");
@@ -101,29 +100,19 @@ inline void fixture(Database& db)
                    {QStringLiteral("gjdj"), l.price}, {QStringLiteral("xsj"), l.sale}, {QStringLiteral("ypph"), QStringLiteral("B1")}});
 }
 
-// Every row of the tables a return may touch, or must not, as text.
-inline QStringList dump(Database& db, const QStringList& tables = {QStringLiteral("ypb"), QStringLiteral("yphb"),
-                                                                   QStringLiteral("yprk"), QStringLiteral("jhzb"),
-                                                                   QStringLiteral("jxc"), QStringLiteral("tkzb"),
-                                                                   QStringLiteral("tkmx"), QStringLiteral("gys"),
-                                                                   QStringLiteral("供商往来"), QStringLiteral("yhthzb"),
-                                                                   QStringLiteral("yhthmx")})
+// The tables a return may touch, or must not.
+inline const QStringList& returnTables()
 {
-    QStringList out;
-    for (const QString& t : tables) {
-        for (const auto& r : db.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY recno").arg(t))) {
-            QStringList cells;
-            for (auto it = r.begin(); it != r.end(); ++it)
-                cells << it.key() + QLatin1Char('=') + it.value().toString();
-            out << t + QLatin1Char(':') + cells.join(QLatin1Char(','));
-        }
-    }
-    return out;
+    static const QStringList t {QStringLiteral("ypb"),    QStringLiteral("yphb"),   QStringLiteral("yprk"),
+                                QStringLiteral("jhzb"),   QStringLiteral("jxc"),    QStringLiteral("tkzb"),
+                                QStringLiteral("tkmx"),   QStringLiteral("gys"),    QStringLiteral("供商往来"),
+                                QStringLiteral("yhthzb"), QStringLiteral("yhthmx")};
+    return t;
 }
 
-inline Decimal dec(const QVariant& v)
+inline QStringList dumpAll(Database& db)
 {
-    return Decimal::fromVariant(v);
+    return dump(db, returnTables());
 }
 
 }

@@ -5,6 +5,8 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
+#include "app/WindowRegistry.h"
+#include "returns/ReturnsWindows.h"
 #include "returns/ykthln.h"
 #include "returns/ykthmx.h"
 #include <QLineEdit>
@@ -49,6 +51,25 @@ class SupplierReturnBrowseTest : public QObject {
 
 private Q_SLOTS:
     void init() { exchange().clearAll(); }
+
+    // The menu and the main window open them by code name.
+    void registeredByCodeName()
+    {
+        ProgramFolderFixture fx;
+        WindowRegistry::instance().clear();
+        returns::registerReturnsWindows();
+        const QList<QPair<QString, QString>> windows {{QStringLiteral("jhth"), QStringLiteral("进货退货")},
+                                                      {QStringLiteral("ykthln"), QStringLiteral("退货浏览")},
+                                                      {QStringLiteral("ykthmx"), QStringLiteral("进货退货明细")}};
+        for (const auto& [code, caption] : windows) {
+            std::unique_ptr<QDialog> w(WindowRegistry::instance().create(code));
+            QVERIFY(w);
+            QCOMPARE(w->objectName(), code);
+            QCOMPARE(w->windowTitle(), caption);
+            QVERIFY(w->isModal());
+        }
+        WindowRegistry::instance().clear();
+    }
 
     void browseListsEveryHeader()
     {

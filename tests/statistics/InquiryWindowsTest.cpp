@@ -150,7 +150,7 @@ private Q_SLOTS:
         w.show();
         setPeriod(&w, QDate(2026, 3, 1), QDate(2026, 3, 31));
         auto* names = child<QComboBox>(&w, QStringLiteral("Combo2"));
-        const int at = names->findData(QStringLiteral("阿莫西林"));
+        const int at = names->findText(QStringLiteral("阿莫西林  ") + code(1));
         QVERIFY(at >= 0);
         names->setCurrentIndex(at);
         Q_EMIT names->activated(at);

@@ -11,6 +11,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QHeaderView>
+#include <QLineEdit>
 
 using namespace stattest;
 using statistics::sumText;
@@ -294,6 +295,12 @@ private Q_SLOTS:
         QCOMPARE(w.label("Label11")->text(), QStringLiteral("本段时间销价总额：    0.0元"));
         QCOMPARE(lastRow(fx.db(), kind.code).value(QStringLiteral("进价总额")).toDouble(), 0.0);
         QCOMPARE(rowCount(fx.db(), kind.code), 3);
+
+        // Without the using unit's row the reporting unit is empty.
+        fx.db().exec(QStringLiteral("DELETE FROM zcb"));
+        w.run();
+        QCOMPARE(lastRow(fx.db(), kind.code).value(QStringLiteral("报送单位")).toString(), QString());
+        QCOMPARE(rowCount(fx.db(), kind.code), 4);
     }
 
     // Sums that leave SQLite's whole numbers are summed exactly all the same.
@@ -308,6 +315,15 @@ private Q_SLOTS:
         const Decimal one = Decimal::fromString(QStringLiteral("999999999.9999")) * Decimal::fromString(QStringLiteral("99999.9999"));
         QCOMPARE(sums.purchase.toString(), (one + one + one).toString());
         QCOMPARE(sums.sale.toString(), QStringLiteral("299999.99999997"));
+        QCOMPARE(sums.lines, 3);
+
+        // Each product fits SQLite's integers, the total would not.
+        fx.db().exec(QStringLiteral("DELETE FROM bymx"));
+        for (int i = 0; i < 3; ++i)
+            insertLine(fx.db(), kind, {kEnd, "药库", "", "", 500000, 99999.9999, -99999.9999});
+        const statistics::Sums big = statistics::sumLines(fx.db(), kind, s);
+        QCOMPARE(big.purchase.toString(), QStringLiteral("149999999850"));
+        QCOMPARE(big.sale.toString(), QStringLiteral("-149999999850"));
     }
 
     // The grid's own condition: the shared line table stays whole for every other window.
@@ -330,9 +346,16 @@ private Q_SLOTS:
             // The grid keeps the lines of the run while the boxes change.
             w.choose(QStringLiteral("西药库"));
             QCOMPARE(w.grid()->model()->rowCount(), 2);
+            // More lines than a page: the grid has its count from the run's own read.
+            for (int i = 0; i < 40; ++i)
+                insertLine(fx.db(), kind, {kEnd, "药库", "西药", "外科", 1, 1, 1});
+            w.choose(QStringLiteral("药库"), QString(), QStringLiteral("外科"));
+            w.run();
+            QCOMPARE(w.grid()->model()->rowCount(), 42);
+            QCOMPARE(w.grid()->pagedModel()->value(41, QStringLiteral("yh")).toString(), QStringLiteral("外科"));
         }
         Window again(kind.code);
-        QCOMPARE(again.grid()->model()->rowCount(), 6);
+        QCOMPARE(again.grid()->pagedModel()->exactRowCount(), 46);
     }
 
     // cgthtj's cells are written into tkmx; a later run sums the changed value.
@@ -352,6 +375,16 @@ private Q_SLOTS:
         w.choose(QStringLiteral("药库"));
         w.run();
         QCOMPARE(w.label("Label9")->text(), QStringLiteral("本段时间退货进额：   30.0元"));
+
+        // A cell still being typed is written when the window closes.
+        const QModelIndex cell = m->index(0, quantity);
+        w.grid()->setCurrentIndex(cell);
+        w.grid()->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(w.grid()->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("4"));
+        w.dialog.reject();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT tksl FROM tkmx WHERE recno = ?"), {recno}).toDouble(), 4.0);
 
         Window receipts(QStringLiteral("cgtj"));
         QAbstractItemModel* rm = receipts.grid()->model();

@@ -84,6 +84,13 @@ void PagedTableModel::setFilter(const QString& where, const QVariantList& binds)
         refresh();
 }
 
+void PagedTableModel::setFilter(const QString& where, const QVariantList& binds, qint64 knownCount)
+{
+    m_knownCount = knownCount;
+    setFilter(where, binds);
+    m_knownCount = -1;
+}
+
 void PagedTableModel::setPageSize(int rows)
 {
     m_pageSize = std::max(1, rows);
@@ -252,6 +259,10 @@ void PagedTableModel::refresh()
     if (!exact) {
         first.rows = m_pageSize;
         first.cells.resize(size_t(m_pageSize) * size_t(first.width));
+    }
+    if (!exact && m_knownCount > m_pageSize && !SharedFilters::instance().has(m_table)) {
+        count = m_knownCount;
+        exact = true;
     }
     const auto countNow = [&] {
         if (!exact) {

@@ -33,6 +33,10 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // The grid's own filter, on top of the table's shared filter (re-read at every refresh).
     void setFilter(const QString& where, const QVariantList& binds);
+    // The same, from a caller that has just counted the rows this condition selects
+    // (in one read with its own figures, say): the refresh takes that count instead of
+    // counting the table again, unless a shared filter narrows the grid further.
+    void setFilter(const QString& where, const QVariantList& binds, qint64 knownCount);
     void setPageSize(int rows);
     int pageSize() const { return m_pageSize; }
 
@@ -141,6 +145,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_ownWhere;
     QVariantList m_ownBinds;
+    qint64 m_knownCount = -1; // for the next refresh only
     int m_pageSize = 30; // about a screenful: the first screen costs one page
 
     // What a page row holds: recno, the order fields, the columns, the extra fields.

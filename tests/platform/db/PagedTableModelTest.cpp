@@ -65,6 +65,7 @@ private Q_SLOTS:
     void rowsAreCountedAfterTheFirstPage_data();
     void rowsAreCountedAfterTheFirstPage();
     void countThatFailsIsReportedAndTriedAgain();
+    void countKnownByTheCallerIsTaken();
 
 private:
     void openSecond();
@@ -239,6 +240,30 @@ void PagedTableModelTest::sharedFilterIsReadAtRefreshAndJoinsTheOwnFilter()
     QCOMPARE(model.exactRowCount(), 150);
     model.setFilter(QString(), {});
     QCOMPARE(model.exactRowCount(), 300);
+}
+
+// A caller that has counted its condition's rows already spares the second
+// count, but not when a shared filter narrows the grid beyond that condition.
+void PagedTableModelTest::countKnownByTheCallerIsTaken()
+{
+    fill(*m_db, 300);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.refresh();
+    model.setFilter(QStringLiteral("dx = ?"), {1}, 150);
+    QCOMPARE(model.rowCount(), 150); // at once, no count to come
+    QCOMPARE(model.value(149, kName).toString(), QStringLiteral("名00299"));
+    model.setFilter(QStringLiteral("dx = ?"), {0});
+    QCOMPARE(model.rowCount(), model.pageSize() + 1); // the count comes later again
+    QCOMPARE(model.exactRowCount(), 150);
+
+    QObject owner;
+    SharedFilters::instance().set(kTable, TableFilter::whileAlive(&owner, [] {
+        return Predicate::raw(QStringLiteral("substr(\"名称\", 1, length(?)) = ?"), {QStringLiteral("名001"), QStringLiteral("名001")});
+    }));
+    model.setFilter(QStringLiteral("dx = ?"), {1}, 150);
+    QCOMPARE(model.rowCount(), model.pageSize() + 1);
+    QCOMPARE(model.exactRowCount(), 50);
 }
 
 void PagedTableModelTest::sortByColumnThenRecno()

@@ -1,0 +1,46 @@
+#pragma once
+// What the benches that build windows share: an offscreen application (unless a
+// platform is chosen) and the generated folder's database as the shared connection.
+#include "BenchOutput.h"
+#include "data/Install.h"
+#include "data/Tables.h"
+#include "platform/db/Database.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace bench {
+
+class WidgetApp {
+public:
+    WidgetApp()
+        : m_app((offscreenUnlessChosen(), s_argc), s_argv)
+    {
+    }
+
+private:
+    static void offscreenUnlessChosen()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    inline static int s_argc = 1;
+    inline static char s_name[] = "clgl-bench";
+    inline static char* s_argv[] = {s_name, nullptr};
+    QApplication m_app;
+};
+
+// False, having said why, when the folder holds no database.
+inline bool openShared(const QString& dir)
+{
+    const QString file = QDir(dir).filePath(QString::fromLatin1(data::kDatabaseFile));
+    if (!QFileInfo::exists(file)) {
+        say(QStringLiteral("%1 holds no database; run clgl-bench generate %1 first").arg(dir));
+        return false;
+    }
+    data::registerSchema();
+    Database::shared().open(file);
+    return true;
+}
+
+}
