@@ -80,7 +80,7 @@ struct Screen {
     EntryBox* box(int n, const char* key) { return row(n).box(QString::fromLatin1(key)); }
     QString text(int n, const char* key) { return row(n).text(QString::fromLatin1(key)); }
     QString number(int n, const char* key) { return row(n).number(QString::fromLatin1(key)).toString(); }
-    QComboBox* units(int n) { return row(n).control<QComboBox>(QStringLiteral("units")); }
+    QComboBox* units(int n) { return row(n).control<QComboBox>(QStringLiteral("unitChoice")); }
     QPushButton* command(int n) { return child<QPushButton>(w.get(), QStringLiteral("Command%1").arg(n)); }
     QLineEdit* textBox(int n) { return child<QLineEdit>(w.get(), QStringLiteral("Text%1").arg(n)); }
     void typeCode(int n, const QString& c)
@@ -311,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(s.number(1, "saleAmount"), QStringLiteral("12"));
         // A second choice keeps the prices: one conversion per fill.
         s.chooseUnit(1, QStringLiteral("瓶"));
+        QCOMPARE(s.row(1).unit().name, QStringLiteral("瓶"));
         QCOMPARE(s.number(1, "price"), QStringLiteral("2.5"));
         QCOMPARE(s.number(1, "quantity"), QStringLiteral("0"));
         QVERIFY(rec.shown.isEmpty());
