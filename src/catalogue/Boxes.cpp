@@ -1,5 +1,7 @@
 #include "catalogue/Boxes.h"
+#include "catalogue/GoodsCodes.h"
 #include "platform/text/Text.h"
+#include "platform/ui/WorkWindow.h"
 #include <QRegularExpressionValidator>
 
 namespace catalogue {
@@ -48,6 +50,12 @@ void latinOnly(QWidget* box)
 {
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+}
+
+void pinyinFollowsName(WorkWindow* window, QLineEdit* name, QLineEdit* pinyin, int width)
+{
+    window->on(name, &QLineEdit::textEdited,
+               [pinyin, width](const QString& typed) { pinyin->setText(text::gbkLeft(pinyinInitials(text::trim(typed)), width)); });
 }
 
 }

@@ -4,6 +4,8 @@
 #include "platform/text/Decimal.h"
 #include <QLineEdit>
 
+class WorkWindow;
+
 namespace catalogue {
 
 // Accepts at most `digits` digits before the point and `places` after it, and
@@ -19,5 +21,7 @@ void latinOnly(QWidget* box);
 // A text box takes no character that the GBK code page cannot hold: what is
 // stored is what the exchange files can write.
 void gbkOnly(QLineEdit* box);
+// Typing a name writes its pinyin initials into `pinyin`, cut at `width` bytes.
+void pinyinFollowsName(WorkWindow* window, QLineEdit* name, QLineEdit* pinyin, int width);
 
 }

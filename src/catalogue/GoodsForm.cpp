@@ -1,7 +1,10 @@
 #include "catalogue/GoodsForm.h"
+#include "catalogue/Boxes.h"
 #include "platform/db/Database.h"
+#include "platform/text/Text.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WorkWindow.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,13 +23,54 @@ CodeCombo* codeCombo(WorkWindow* window, const char* name, const CodeTable& t, Q
     return c;
 }
 
-CodeCombo* markupCombo(WorkWindow* window, QLineEdit* majorBox)
+CodeCombo* markupCombo(WorkWindow* window, QLineEdit* majorBox, QLineEdit* target, std::function<void()> chosen)
 {
     auto* c = named<CodeCombo>(window, "Combo4");
     c->bind(Database::shared(), QStringLiteral("jcl"), {QStringLiteral("jcl"), QStringLiteral("ypzl")}, {70, 60});
     c->setQuickAdd([majorBox](const QString& typed) { return markupRow(majorBox->text(), typed); }, markupRefusal);
     c->setRunner([window](const std::function<void()>& f) { window->runUnguarded(f); });
+    window->on(c, &CodeCombo::chosen, [c, target, chosen = std::move(chosen)](int row) {
+        showNumber(target, markupOf(c, row), 3);
+        if (chosen)
+            chosen();
+    });
     return c;
+}
+
+Decimal markupOf(const CodeCombo* combo, int row)
+{
+    return Decimal::fromDouble(text::numberFromText(combo->entry(row))).rounded(3);
+}
+
+bool refuse(const QString& text, QLineEdit* focus)
+{
+    Messages::warn(text, QStringLiteral("提示"));
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool filled(const QList<std::pair<QLineEdit*, const char*>>& required)
+{
+    for (const auto& [box, message] : required) {
+        if (text::trim(box->text()).isEmpty())
+            return refuse(QString::fromUtf8(message), box);
+    }
+    return true;
+}
+
+void addNewGoods(Database& db, const QVariantMap& goods, const std::optional<QVariantMap>& batch)
+{
+    Transaction tx(db);
+    db.insert(QStringLiteral("ypb"), goods);
+    if (batch) {
+        QVariantMap b = *batch;
+        for (const char* f : {"ypbh", "ypmc", "yppy", "gjdj"})
+            b.insert(QString::fromLatin1(f), goods.value(QString::fromLatin1(f)));
+        db.insert(QStringLiteral("yphb"), b);
+    }
+    ensureCategoryPair(db, goods.value(QStringLiteral("yplb")).toString(), goods.value(QStringLiteral("ypxf")).toString());
+    tx.commit();
 }
 
 QGridLayout* grid(QWidget* parent, const QList<Box>& shown, const std::function<QLineEdit*(int)>& box,

@@ -1,12 +1,17 @@
 #pragma once
 // The parts the goods entry forms (csypk, xyp, xyp1) share: their code-table
-// drop-downs and the grid of captioned boxes, three to a line.
+// drop-downs, the grid of captioned boxes, three to a line, their refusals and
+// the new goods they write.
 #include "catalogue/CodeTables.h"
+#include "platform/text/Decimal.h"
 #include <QHash>
 #include <QList>
+#include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class CodeCombo;
+class Database;
 class QGridLayout;
 class QLineEdit;
 class WorkWindow;
@@ -22,8 +27,21 @@ struct Box {
 // appends a typed new value to its table; its handlers run under the window's
 // unguarded convention.
 CodeCombo* codeCombo(WorkWindow* window, const char* name, const CodeTable& table, QLineEdit* target);
-// The markup drop-down: a typed factor is stored under the major class `majorBox` holds.
-CodeCombo* markupCombo(WorkWindow* window, QLineEdit* majorBox);
+// The markup drop-down: a typed factor is stored under the major class `majorBox` holds;
+// a chosen factor is shown in `target` with its three places, then `chosen` runs.
+CodeCombo* markupCombo(WorkWindow* window, QLineEdit* majorBox, QLineEdit* target, std::function<void()> chosen);
+// The factor of a markup entry, with the three places the field keeps.
+Decimal markupOf(const CodeCombo* combo, int row);
+
+// The forms' warning ("提示") for a refused entry, the cursor then in `focus`
+// unless that is null; always false, so a check can return it.
+bool refuse(const QString& text, QLineEdit* focus);
+// Refuses the first of the boxes that is empty or blank, with its message.
+bool filled(const QList<std::pair<QLineEdit*, const char*>>& required);
+
+// A new goods row, its batch row when there is one (code, name, pinyin and purchase
+// price as the goods row has them) and its category pair: all of them or none.
+void addNewGoods(Database& db, const QVariantMap& goods, const std::optional<QVariantMap>& batch);
 
 struct GridLook {
     int boxWidth;                 // least width of a box

@@ -1,6 +1,7 @@
 #include "catalogue/GoodsRecord.h"
 #include "catalogue/Boxes.h"
 #include "catalogue/CodeTables.h"
+#include "catalogue/GoodsForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
@@ -136,7 +137,7 @@ GoodsRecord::GoodsRecord(Kind kind, QWidget* parent)
                 c->setQuickAdd([this](const QString& typed) { return markupRow(box(QStringLiteral("yplb"))->text(), typed); },
                                markupRefusal);
                 on(c, &CodeCombo::chosen, [this, c](int r) {
-                    setHeld(QStringLiteral("jcl"), Decimal::fromDouble(text::numberFromText(c->entry(r))));
+                    setHeld(QStringLiteral("jcl"), form::markupOf(c, r));
                     arithmetic(QStringLiteral("jcl"));
                 });
             }

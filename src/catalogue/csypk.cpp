@@ -36,10 +36,6 @@ const QList<form::Box> kShown = {
     {18, "存放位置"},
 };
 
-void warn(const QString& text)
-{
-    Messages::show(text, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-}
 }
 
 Csypk::Csypk(QWidget* parent)
@@ -77,15 +73,11 @@ Csypk::Csypk(QWidget* parent)
     beside.insert(20, combo("Combo5", kUnits, 20));
     beside.insert(22, combo("Combo6", kMinors, 22));
     beside.insert(23, combo("Combo7", kStores, 23));
-    CodeCombo* markups = form::markupCombo(this, box(5));
+    CodeCombo* markups = form::markupCombo(this, box(5), box(19), [this] { salePrice(); });
     maskNumber(markups->lineEdit(), 1, 3);
     markups->lineEdit()->setAlignment(Qt::AlignLeft);
     m_combos << markups;
     beside.insert(19, markups);
-    on(markups, &CodeCombo::chosen, [this, markups](int row) {
-        showNumber(box(19), Decimal::fromString(QString::number(text::numberFromText(markups->entry(row)), 'f', 3)), 3);
-        salePrice();
-    });
 
     QGridLayout* grid = form::grid(this, kShown, [this](int n) { return box(n); }, beside,
                                    {.boxWidth = 110, .wideBoxWidth = 150, .wide = {1, 2, 6}, .gap = 14, .comboWidth = 90});
@@ -113,9 +105,7 @@ Csypk::Csypk(QWidget* parent)
 
     on(m_first, &QPushButton::clicked, [this] { m_entering ? save() : add(); });
     on(m_second, &QPushButton::clicked, [this] { reject(); });
-    on(box(2), &QLineEdit::textEdited, [this](const QString& name) {
-        box(3)->setText(text::gbkLeft(pinyinInitials(text::trim(name)), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width));
-    });
+    pinyinFollowsName(this, box(2), box(3), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width);
     on(box(12), &QLineEdit::textEdited, [this] {
         salePrice();
         amounts();
@@ -138,7 +128,7 @@ Csypk::Csypk(QWidget* parent)
         if (code)
             box(1)->setText(*code);
         else
-            warn(QString::fromUtf8(kGoodsCodesUsedUp));
+            Messages::warn(QString::fromUtf8(kGoodsCodesUsedUp), QStringLiteral("提示"));
         fillFromLastGoods();
         box(17)->setText(text::formatDate(Clock::today()));
         box(21)->setText(QStringLiteral("10"));
@@ -222,18 +212,9 @@ void Csypk::saleAmount()
 
 bool Csypk::checked()
 {
-    const auto refuse = [](const QString& text, QLineEdit* focus) {
-        warn(text);
-        if (focus)
-            focus->setFocus();
+    using form::refuse;
+    if (!form::filled({{box(1), "编号不能为空！"}, {box(2), "名称不能为空！"}, {box(3), "助记码不能为空！"}}))
         return false;
-    };
-    if (text::trim(box(1)->text()).isEmpty())
-        return refuse(QStringLiteral("编号不能为空！"), box(1));
-    if (text::trim(box(2)->text()).isEmpty())
-        return refuse(QStringLiteral("名称不能为空！"), box(2));
-    if (text::trim(box(3)->text()).isEmpty())
-        return refuse(QStringLiteral("助记码不能为空！"), box(3));
     if (boxNumber(box(21)).isZero()) {
         if (!text::trim(box(20)->text()).isEmpty())
             return refuse(QStringLiteral("该商品有小包装单位，其大小包装单位的倍数不能为零"), box(21));
@@ -261,25 +242,17 @@ void Csypk::write()
 {
     const auto t = [this](int n) { return box(n)->text(); };
     const auto num = [this](int n) { return boxNumber(box(n)).toVariant(); };
-    const QString code = text::trim(t(1)), name = text::trim(t(2)), pinyin = text::trim(t(3));
-    Database& db = Database::shared();
-    // The goods row, its batch and its category pair: all of them or none.
-    Transaction tx(db);
-    db.insert(QStringLiteral("ypb"),
-              {{QStringLiteral("ypk"), t(23)}, {QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), name},
-               {QStringLiteral("yppy"), pinyin}, {QStringLiteral("ypbm"), t(4)}, {QStringLiteral("yplb"), t(5)},
-               {QStringLiteral("ypxf"), t(22)}, {QStringLiteral("cs"), t(6)}, {QStringLiteral("ypgg"), t(7)},
-               {QStringLiteral("jcl"), num(19)}, {QStringLiteral("ypdw"), t(8)}, {QStringLiteral("xdw"), t(20)},
-               {QStringLiteral("dxbs"), num(21)}, {QStringLiteral("yphl"), t(9)}, {QStringLiteral("ypsl"), num(10)},
-               {QStringLiteral("aqcl"), num(11)}, {QStringLiteral("zjjj"), num(12)}, {QStringLiteral("gjdj"), num(12)},
-               {QStringLiteral("xsj"), m_sale.toVariant()}, {QStringLiteral("kcwz"), t(18)},
-               {QStringLiteral("kcje"), m_stockValue.toVariant()}, {QStringLiteral("pzwh"), t(25)}});
-    db.insert(QStringLiteral("yphb"),
-              {{QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), name}, {QStringLiteral("yppy"), pinyin},
-               {QStringLiteral("gjdj"), num(12)}, {QStringLiteral("ypsl"), num(10)},
-               {QStringLiteral("ypyxq"), text::parseDate(t(17))}, {QStringLiteral("ypph"), text::trim(t(16))}});
-    ensureCategoryPair(db, t(5), t(22));
-    tx.commit();
+    form::addNewGoods(Database::shared(),
+                      {{QStringLiteral("ypk"), t(23)}, {QStringLiteral("ypbh"), text::trim(t(1))}, {QStringLiteral("ypmc"), text::trim(t(2))},
+                       {QStringLiteral("yppy"), text::trim(t(3))}, {QStringLiteral("ypbm"), t(4)}, {QStringLiteral("yplb"), t(5)},
+                       {QStringLiteral("ypxf"), t(22)}, {QStringLiteral("cs"), t(6)}, {QStringLiteral("ypgg"), t(7)},
+                       {QStringLiteral("jcl"), num(19)}, {QStringLiteral("ypdw"), t(8)}, {QStringLiteral("xdw"), t(20)},
+                       {QStringLiteral("dxbs"), num(21)}, {QStringLiteral("yphl"), t(9)}, {QStringLiteral("ypsl"), num(10)},
+                       {QStringLiteral("aqcl"), num(11)}, {QStringLiteral("zjjj"), num(12)}, {QStringLiteral("gjdj"), num(12)},
+                       {QStringLiteral("xsj"), m_sale.toVariant()}, {QStringLiteral("kcwz"), t(18)},
+                       {QStringLiteral("kcje"), m_stockValue.toVariant()}, {QStringLiteral("pzwh"), t(25)}},
+                      QVariantMap {{QStringLiteral("ypsl"), num(10)}, {QStringLiteral("ypyxq"), text::parseDate(t(17))},
+                                   {QStringLiteral("ypph"), text::trim(t(16))}});
 }
 
 }

@@ -33,11 +33,6 @@ const QList<form::Box> kShown = {
     {12, "购进价"}, {15, "加成率"}, {20, "销售价"},
 };
 
-void warn(const QString& text)
-{
-    Messages::show(text, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-}
-
 bool empty(const QLineEdit* b)
 {
     return text::trim(b->text()).isEmpty();
@@ -81,12 +76,8 @@ Xyp::Xyp(bool plain, QWidget* parent)
     combo("Combo8", kMakers, 9, true);
     combo("Combo6", kPlaces, 7, true);
     combo("Combo5", kStores, 19, false);
-    CodeCombo* markups = form::markupCombo(this, box(4));
+    CodeCombo* markups = form::markupCombo(this, box(4), box(15), [this] { salePrice(); });
     markups->lineEdit()->setInputMethodHints(Qt::ImhLatinOnly);
-    on(markups, &CodeCombo::chosen, [this, markups](int row) {
-        box(15)->setText(QString::number(text::numberFromText(markups->entry(row))));
-        salePrice();
-    });
     if (m_plain)
         markups->hide();
     else
@@ -121,9 +112,7 @@ Xyp::Xyp(bool plain, QWidget* parent)
     onGuarded(m_reset, &QPushButton::clicked, [this] { reset(); });
     on(m_cancel, &QPushButton::clicked, [this] { reject(); });
     if (!m_plain) {
-        on(box(2), &QLineEdit::textEdited, [this](const QString& name) {
-            box(3)->setText(text::gbkLeft(pinyinInitials(text::trim(name)), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width));
-        });
+        pinyinFollowsName(this, box(2), box(3), schema::get(QStringLiteral("ypb")).field(QStringLiteral("yppy"))->width);
         on(box(12), &QLineEdit::textEdited, [this] { salePrice(); });
         on(box(15), &QLineEdit::textEdited, [this] { salePrice(); });
     }
@@ -150,7 +139,7 @@ void Xyp::prefill()
     if (code)
         box(1)->setText(*code);
     else
-        warn(QString::fromUtf8(kGoodsCodesUsedUp));
+        Messages::warn(QString::fromUtf8(kGoodsCodesUsedUp), QStringLiteral("提示"));
     const QVariantMap last = lastGoods(Database::shared());
     const QList<std::pair<int, const char*>> from {{2, "ypmc"}, {3, "yppy"}, {4, "yplb"}, {5, "ypgg"}, {6, "ypdw"}, {9, "cs"}};
     for (const auto& [n, field] : from)
@@ -242,22 +231,13 @@ void Xyp::salePrice()
 
 bool Xyp::checked()
 {
-    const auto refuse = [](const char* text, QLineEdit* focus) {
-        warn(QString::fromUtf8(text));
-        if (focus)
-            focus->setFocus();
+    const auto refuse = [](const char* text, QLineEdit* focus) { return form::refuse(QString::fromUtf8(text), focus); };
+    if (!form::filled({{box(1), "编号不能为空！"}}))
         return false;
-    };
-    if (empty(box(1)))
-        return refuse("编号不能为空！", box(1));
     if (goodsCodeBegunBy(Database::shared(), box(1)->text()))
         return refuse("你录入不是新商品，如是新商品那么你录入商品码有错！", nullptr);
-    if (empty(box(2)))
-        return refuse("品名不能为空！", box(2));
-    if (empty(box(17)))
-        return refuse("类别不能为空！", box(17));
-    if (empty(box(3)))
-        return refuse("拼音不能为空！", box(3));
+    if (!form::filled({{box(2), "品名不能为空！"}, {box(17), "类别不能为空！"}, {box(3), "拼音不能为空！"}}))
+        return false;
     if (boxNumber(box(11)).isZero()) {
         if (!empty(box(10)))
             return refuse("该商品有小包装，其大小包装的倍数不能为零", nullptr);
@@ -301,26 +281,20 @@ void Xyp::write()
 {
     const auto t = [this](int n) { return box(n)->text(); };
     const auto num = [this](int n) { return boxNumber(box(n)).toVariant(); };
-    const QString code = text::trim(t(1)), name = text::trim(t(2)), pinyin = text::trim(t(3));
-    Database& db = Database::shared();
-    // The goods row, its batch and its category pair: all of them or none.
-    Transaction tx(db);
-    db.insert(QStringLiteral("ypb"),
-              {{QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), name}, {QStringLiteral("yppy"), pinyin},
-               {QStringLiteral("yplb"), t(4)}, {QStringLiteral("ypxf"), t(17)}, {QStringLiteral("ypgg"), t(5)},
-               {QStringLiteral("ypdw"), t(6)}, {QStringLiteral("xdw"), t(10)}, {QStringLiteral("dxbs"), num(11)},
-               {QStringLiteral("aqcl"), num(13)}, {QStringLiteral("yphl"), t(14)}, {QStringLiteral("cs"), t(9)},
-               {QStringLiteral("kcwz"), t(7)}, {QStringLiteral("ypbm"), t(18)}, {QStringLiteral("ypk"), t(19)},
-               {QStringLiteral("gjdj"), num(12)}, {QStringLiteral("zjjj"), num(12)},
-               {QStringLiteral("jcl"), m_plain ? QVariant(0) : num(15)}, {QStringLiteral("xsj"), num(20)},
-               {QStringLiteral("pzwh"), t(21)}});
+    std::optional<QVariantMap> batch;
     if (m_plain)
-        db.insert(QStringLiteral("yphb"),
-                  {{QStringLiteral("ypbh"), code}, {QStringLiteral("ypmc"), name}, {QStringLiteral("yppy"), pinyin},
-                   {QStringLiteral("gjdj"), num(12)}, {QStringLiteral("ypph"), text::trim(t(8))}, {QStringLiteral("ypsl"), 0},
-                   {QStringLiteral("ypyxq"), text::parseDate(t(16))}});
-    ensureCategoryPair(db, t(4), t(17));
-    tx.commit();
+        batch = QVariantMap {{QStringLiteral("ypph"), text::trim(t(8))}, {QStringLiteral("ypsl"), 0},
+                             {QStringLiteral("ypyxq"), text::parseDate(t(16))}};
+    form::addNewGoods(Database::shared(),
+                      {{QStringLiteral("ypbh"), text::trim(t(1))}, {QStringLiteral("ypmc"), text::trim(t(2))},
+                       {QStringLiteral("yppy"), text::trim(t(3))}, {QStringLiteral("yplb"), t(4)}, {QStringLiteral("ypxf"), t(17)},
+                       {QStringLiteral("ypgg"), t(5)}, {QStringLiteral("ypdw"), t(6)}, {QStringLiteral("xdw"), t(10)},
+                       {QStringLiteral("dxbs"), num(11)}, {QStringLiteral("aqcl"), num(13)}, {QStringLiteral("yphl"), t(14)},
+                       {QStringLiteral("cs"), t(9)}, {QStringLiteral("kcwz"), t(7)}, {QStringLiteral("ypbm"), t(18)},
+                       {QStringLiteral("ypk"), t(19)}, {QStringLiteral("gjdj"), num(12)}, {QStringLiteral("zjjj"), num(12)},
+                       {QStringLiteral("jcl"), m_plain ? QVariant(0) : num(15)}, {QStringLiteral("xsj"), num(20)},
+                       {QStringLiteral("pzwh"), t(21)}},
+                      batch);
 }
 
 void Xyp::reset()

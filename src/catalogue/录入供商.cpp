@@ -18,13 +18,6 @@
 
 namespace catalogue {
 
-namespace {
-void warn(const QString& text)
-{
-    Messages::show(text, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-}
-}
-
 Lrgs::Lrgs(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("初始数据库供应商信息"), parent, QStringLiteral("操作不当，请先退出并建议进行数据整理"))
 {
@@ -61,16 +54,14 @@ Lrgs::Lrgs(QWidget* parent)
 
     onGuarded(add, &QPushButton::clicked, [this] { this->add(); });
     on(exit, &QPushButton::clicked, [this] { reject(); });
-    on(box(2), &QLineEdit::textEdited, [this](const QString& name) {
-        box(3)->setText(text::gbkLeft(pinyinInitials(text::trim(name)), schema::get(QStringLiteral("gys")).field(QStringLiteral("联系人"))->width));
-    });
+    pinyinFollowsName(this, box(2), box(3), schema::get(QStringLiteral("gys")).field(QStringLiteral("联系人"))->width);
 
     load([this] {
         const std::optional<QString> code = nextSupplierCode(Database::shared());
         if (code)
             box(1)->setText(*code);
         else
-            warn(QString::fromUtf8(kSupplierCodesUsedUp));
+            Messages::warn(QString::fromUtf8(kSupplierCodesUsedUp), QStringLiteral("提示"));
         showNumber(box(4), Decimal(), 2);
     });
 }
@@ -79,17 +70,17 @@ void Lrgs::add()
 {
     const QString code = text::trim(box(1)->text());
     if (code.isEmpty()) {
-        warn(QStringLiteral("供商编号不能为空！"));
+        Messages::warn(QStringLiteral("供商编号不能为空！"), QStringLiteral("提示"));
         box(1)->setFocus();
         return;
     }
     if (text::trim(box(2)->text()).isEmpty()) {
-        warn(QStringLiteral("供商简称不能为空！"));
+        Messages::warn(QStringLiteral("供商简称不能为空！"), QStringLiteral("提示"));
         box(2)->setFocus();
         return;
     }
     if (supplierCodeExists(Database::shared(), code)) {
-        warn(QStringLiteral("供商编号已经存在，请重新设置！"));
+        Messages::warn(QStringLiteral("供商编号已经存在，请重新设置！"), QStringLiteral("提示"));
         box(1)->setFocus();
         return;
     }

@@ -8,7 +8,14 @@
 // were not there at opening); then the number moves to the next one that no
 // header and no line carries. Documents posted in one go take the next number
 // past both tables at once (nextPastLines).
+//
+// A window holds its number while it is open: a lock file under locks/ beside the
+// data folder, released when the last copy of the DocumentNumber goes (the window
+// closes), when the program ends, or by the system after a crash. open() and a
+// moving claim() pass over numbers that a live window of another copy holds, so
+// that window's incomplete lines are never resumed by a second copy.
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -42,8 +49,17 @@ public:
     bool claim(Database& db);
     // The number moved at the claim.
     bool moved() const { return m_moved; }
+    // This window holds its number (false where no lock folder could be used).
+    bool held() const;
+    // Gives the number up (the window closes); copies share the hold.
+    void release();
+
+    class Hold;
 
 private:
+    bool holdNumber(const QString& lockDir, const QString& number);
+    std::shared_ptr<Hold> m_hold;
+    QString m_lockDir;
     QString m_prefix, m_header, m_lines, m_number;
     int m_linesAtOpen = 0;
     bool m_claimed = false;

@@ -3,6 +3,7 @@
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
+#include "catalogue/RowPick.h"
 #include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -11,10 +12,12 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DocumentRefusal.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
+#include "platform/ui/ScreenFlow.h"
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -135,19 +138,19 @@ const QList<QPair<QString, QString>> kPickFill {
 const QList<QPair<QString, QString>> kNewGoodsFill = kPickFill + QList<QPair<QString, QString>> {
     {QStringLiteral("batch"), QStringLiteral("ph")}, {QStringLiteral("expiry"), QStringLiteral("sj")}};
 
-QVariantMap exchangeValues()
+// A fill with the goods the row holds keeps what the user typed; other goods start the row again.
+GoodsRule receiptGoodsRule()
 {
-    const ExchangeVariables& x = exchange();
-    QVariantMap values;
-    for (const auto& [key, name] : kNewGoodsFill) {
-        switch (ExchangeVariables::kindOf(name)) {
-        case ExchangeVariables::Kind::Text: values.insert(name, x.text(name)); break;
-        case ExchangeVariables::Kind::Number: values.insert(name, x.number(name).toString()); break;
-        case ExchangeVariables::Kind::Date: values.insert(name, x.date(name)); break;
-        }
-    }
-    return values;
+    GoodsRule r;
+    r.keptForSameGoods = {QStringLiteral("price"), QStringLiteral("sale"), QStringLiteral("quantity"), QStringLiteral("amount"),
+                          QStringLiteral("saleAmount")};
+    r.zeroedForOtherGoods = {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("saleAmount")};
+    return r;
 }
+
+// The boxes whose value an emptied code box takes with it.
+const QStringList kGoodsValues {QStringLiteral("name"), QStringLiteral("quantity"), QStringLiteral("price"),
+                                QStringLiteral("amount")};
 
 const QStringList kFilteredTables {QStringLiteral("jhzb"), QStringLiteral("yprk"), QStringLiteral("ypb"), QStringLiteral("yphb")};
 }
@@ -174,6 +177,10 @@ void Cgrk::build()
 {
     m_rows = std::make_unique<EntryRows>(this, columns(), QStringList {QStringLiteral("pick"), QStringLiteral("delete")},
                                          kRows, boxName);
+    m_rows->setGoodsRule(receiptGoodsRule());
+    m_flow = std::make_unique<ScreenFlow>(ScreenFlow::Steps {
+        [this] { return saveChecks(); }, [this] { return postScreen(); }, [this] { return screenEmpty(); },
+        {QString::fromUtf8(kComplete), QStringLiteral("提示"), 1}, [this] { return complete(); }, [this] { completed(); }});
 
     const auto label = [this](const QString& caption) { return new QLabel(caption, this); };
     m_numberBox = named<QLineEdit>(this, "Text2");
@@ -365,6 +372,11 @@ void Cgrk::connectRows()
         on(row.button(QStringLiteral("pick")), &EntryButton::left, [this] { pickLeft(); });
     }
     on(m_supplier, &CodeCombo::chosen, [this](int index) { supplierChosen(index); });
+    // Only an entry chosen from the list names the supplier; typing over it leaves none chosen.
+    on(m_supplier->lineEdit(), &QLineEdit::textEdited, [this](const QString& typed) {
+        if (text::trim(typed) != m_supplierCode)
+            supplierCleared();
+    });
     connect(m_pinyin, &QLineEdit::textEdited, this, [this] {
         ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this] { pinyinEdited(); });
     });
@@ -374,7 +386,7 @@ void Cgrk::connectRows()
         openNewGoods();
         newGoodsAfterClick();
     });
-    on(m_save, &QPushButton::clicked, [this] { save(); });
+    on(m_save, &QPushButton::clicked, [this] { m_flow->save(); });
     onGuarded(m_print, &QPushButton::clicked, [this] { print(); });
     on(m_exit, &QPushButton::clicked, [this] { reject(); });
 }
@@ -426,6 +438,9 @@ void Cgrk::loadWindow()
 void Cgrk::done(int result)
 {
     clearFilters();
+    // The number is free for another window once this one closes.
+    if (m_number)
+        m_number->release();
     WorkWindow::done(result);
 }
 
@@ -440,20 +455,18 @@ void Cgrk::clearFilters()
 
 void Cgrk::lookup(EntryRow& row)
 {
-    const QString code = row.text(QStringLiteral("code"));
-    if (text::trim(code).isEmpty()) {
-        // A cleared code leaves no goods, quantity or amount behind.
-        if (!text::trim(row.text(QStringLiteral("name"))).isEmpty() || !row.number(QStringLiteral("quantity")).isZero()
-            || !row.number(QStringLiteral("price")).isZero() || !row.number(QStringLiteral("amount")).isZero()) {
-            clearGoods(row);
+    // A cleared code leaves no goods, quantity or amount behind.
+    if (ScreenFlow::emptiedCode(row, kGoodsValues, [this](EntryRow& r) {
+            clearGoods(r);
             recompute();
-        }
+        }))
         return;
-    }
+    const QString code = row.text(QStringLiteral("code"));
     if (const auto goods = goodsByCode(Database::shared(), code)) {
         QList<QPair<QString, QString>> fill = goodsFill();
         fill.removeFirst(); // the code box keeps the text as typed
-        EntryRows::fill(row, *goods, fill);
+        m_rows->fillGoods(row, *goods, fill);
+        recompute();
         return;
     }
     hint(kNotInMaster);
@@ -461,6 +474,14 @@ void Cgrk::lookup(EntryRow& row)
     row.setText(QStringLiteral("code"), code);
     recompute();
     openNewGoods();
+    // The goods the new-goods window created fill the row; given up, the row keeps only the code.
+    const QString created = text::trim(exchange().text(QStringLiteral("bh")));
+    if (created.isEmpty())
+        return;
+    if (const auto goods = goodsByCode(Database::shared(), created)) {
+        m_rows->fillGoods(row, *goods, goodsFill());
+        recompute();
+    }
 }
 
 void Cgrk::quantityEdited(EntryRow& row)
@@ -533,28 +554,18 @@ bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 
 void Cgrk::pick(EntryRow& row)
 {
-    if (row.number() > 1 && m_rows->row(row.number() - 1).isFree()) {
-        hint(kRowAboveEmpty);
-        row.box(QStringLiteral("quantity"))->setFocus();
-        return;
-    }
-    // Only a choice confirmed in the pick-list leaves a code here.
-    exchange().setText(QStringLiteral("bh"), QString());
-    WindowRegistry::instance().open(QStringLiteral("xy"), this);
+    const catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    pick.run(this, *m_rows, row,
+             [this](EntryRow& r, const QVariantMap&) { return acceptCategory(r, exchange().text(QStringLiteral("lb"))); });
     m_goods->refresh();
-    const ExchangeVariables& x = exchange();
-    if (!text::trim(x.text(QStringLiteral("bh"))).isEmpty() && acceptCategory(row, x.text(QStringLiteral("lb"))))
-        EntryRows::fill(row, exchangeValues(), kPickFill);
-    row.box(QStringLiteral("quantity"))->setFocus();
+    recompute();
 }
 
 void Cgrk::pickLeft()
 {
-    ExchangeVariables& x = exchange();
-    for (const char* name : {"bh", "mc", "gg", "dw", "hl", "lb"})
-        x.setText(QString::fromLatin1(name), QString());
-    x.setNumber(QStringLiteral("jj"), Decimal());
-    x.setNumber(QStringLiteral("xj"), Decimal());
+    catalogue::RowPick::reset({QStringLiteral("bh"), QStringLiteral("mc"), QStringLiteral("gg"), QStringLiteral("dw"),
+                               QStringLiteral("hl"), QStringLiteral("lb")},
+                              {QStringLiteral("jj"), QStringLiteral("xj")});
 }
 
 // ---- header, pinyin box, goods grid
@@ -566,8 +577,16 @@ void Cgrk::supplierChosen(int index)
         QStringLiteral("SELECT \"供应商\", \"应付余额\" FROM gys WHERE trim(\"供商编号\", ' ') = ? ORDER BY recno LIMIT 1"), {code});
     if (rows.isEmpty())
         return;
+    m_supplierCode = code;
     m_supplierName->setText(rows.first().value(QStringLiteral("供应商")).toString());
     showMoney(m_supplierBalance, Decimal::fromVariant(rows.first().value(QStringLiteral("应付余额"))));
+}
+
+void Cgrk::supplierCleared()
+{
+    m_supplierCode.clear();
+    m_supplierName->clear();
+    showMoney(m_supplierBalance, Decimal());
 }
 
 bool Cgrk::markupChosen() const
@@ -654,7 +673,7 @@ void Cgrk::newGoodsAfterClick()
         return;
     // Given up in the new-goods window: nothing to copy, the row stays as it is.
     if (!text::trim(exchange().text(QStringLiteral("bh"))).isEmpty()) {
-        EntryRows::fill(*row, exchangeValues(), kNewGoodsFill);
+        m_rows->fillGoods(*row, catalogue::RowPick::values(kNewGoodsFill), kNewGoodsFill);
         m_rowMarker->setValue(row->number());
     }
     row->box(QStringLiteral("quantity"))->setFocus();
@@ -662,53 +681,58 @@ void Cgrk::newGoodsAfterClick()
 
 // ---- save and print
 
-void Cgrk::save()
+// The save's checks before any row is posted, in their order.
+bool Cgrk::saveChecks()
 {
     if (!m_number)
-        return;
-    const Decimal payment = Decimal::fromString(m_payment->text());
-    if (payment > m_docSum)
-        return hint(kPaymentOverTotal);
-    if (text::trim(m_supplierName->text()).isEmpty())
-        return hint("请选择供应商");
+        return false;
+    const auto refuse = [](const char* text) {
+        hint(text);
+        return false;
+    };
+    if (Decimal::fromString(m_payment->text()) > m_docSum)
+        return refuse(kPaymentOverTotal);
+    if (m_supplierCode.isEmpty() || text::trim(m_supplierName->text()).isEmpty())
+        return refuse("请选择供应商");
     if (m_number->claimed() && m_posting.headerExists(m_number->number()))
-        return hint("入库单号重复，请重新登录本窗口再录入！谢谢");
+        return refuse("入库单号重复，请重新登录本窗口再录入！谢谢");
     clearFilters();
-    if (text::trim(m_buyer->currentText()).isEmpty()) {
-        warn(QStringLiteral("采购员不能为空！请从下拉框选择"));
-        m_buyer->setFocus();
-        return;
-    }
-    if (text::trim(m_keeper->currentText()).isEmpty()) {
-        warn(QStringLiteral("保管员不能为空！请从下拉框选择"));
-        m_keeper->setFocus();
-        return;
-    }
-    if (text::trim(m_supplier->currentText()).isEmpty()) {
-        warn(QStringLiteral("供应商不能为空！请从下拉框选择"));
-        m_supplier->setFocus();
-        return;
-    }
-    // A completion refused for want of its supplier is taken up again from an empty screen.
-    if (!(m_completionRefused && screenEmpty()) && !postScreen())
-        return;
-    if (Messages::show(QString::fromUtf8(kComplete), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 1)
-        != MsgAnswer::Yes)
-        return;
+    const auto required = [this](QWidget* box, const QString& text) {
+        warn(text);
+        box->setFocus();
+        return false;
+    };
+    if (text::trim(m_buyer->currentText()).isEmpty())
+        return required(m_buyer, QStringLiteral("采购员不能为空！请从下拉框选择"));
+    if (text::trim(m_keeper->currentText()).isEmpty())
+        return required(m_keeper, QStringLiteral("保管员不能为空！请从下拉框选择"));
+    if (text::trim(m_supplier->currentText()).isEmpty())
+        return required(m_supplier, QStringLiteral("供应商不能为空！请从下拉框选择"));
+    return true;
+}
+
+bool Cgrk::complete()
+{
     ReceiptCompletion c;
     c.date = m_date->date();
     c.store = m_store->currentText();
     c.buyer = m_buyer->currentText();
     c.keeper = m_keeper->currentText();
     c.clerk = appState().g_uid;
-    c.supplierCode = m_supplier->currentText();
+    c.supplierCode = m_supplierCode;
     c.supplierName = m_supplierName->text();
-    c.payment = payment;
+    c.payment = Decimal::fromString(m_payment->text());
     c.pages = m_pages->value();
     const auto result = m_posting.complete(m_number->number(), c);
-    m_completionRefused = std::holds_alternative<Refusal>(result);
-    if (const auto* refused = std::get_if<Refusal>(&result))
-        return Messages::hint(refused->message);
+    if (const auto* refused = std::get_if<Refusal>(&result)) {
+        Messages::hint(refused->message);
+        return false;
+    }
+    return true;
+}
+
+void Cgrk::completed()
+{
     Messages::hint(QStringLiteral("本次进货录入成功!"));
     m_save->setEnabled(false);
     m_print->setEnabled(true);
@@ -754,18 +778,10 @@ bool Cgrk::postScreen()
     const QString before = m_number->number();
     const ReceiptScreen screen {m_date->date(), m_store->currentText(), m_category->text(), markup()};
     if (const auto refused = m_posting.postLines(*m_number, screen, lines)) {
-        if (refused->row > 0) {
-            warn(refused->message);
-            m_rows->row(refused->row).box(QStringLiteral("code"))->setFocus();
-        } else {
-            Messages::hint(refused->message);
-        }
+        DocumentRefusal::show(*refused, *m_rows);
         return false;
     }
-    if (m_number->number() != before) {
-        m_numberBox->setText(m_number->number());
-        Messages::hint(QStringLiteral("入库单号%1已被其他用户使用，本单改用%2").arg(before, m_number->number()));
-    }
+    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("入库"), before, m_number->number());
     for (EntryRow* r : m_rows->all())
         emptyRow(*r);
     recompute();

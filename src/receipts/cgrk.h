@@ -11,6 +11,7 @@
 #include <optional>
 
 class CodeCombo;
+class ScreenFlow;
 class EntryRow;
 class EntryRows;
 class PagedTableModel;
@@ -57,6 +58,7 @@ private:
 
     // Header and pinyin box.
     void supplierChosen(int index);
+    void supplierCleared();
     Decimal markup() const;
     bool markupChosen() const;
     void pinyinEdited();
@@ -66,8 +68,10 @@ private:
     void openNewGoods();
     void newGoodsAfterClick();
 
-    void save();
+    bool saveChecks();
     bool postScreen();
+    bool complete();
+    void completed();
     bool screenEmpty() const;
     void print();
     bool previewReceipt(const QString& number);
@@ -77,7 +81,8 @@ private:
     std::optional<data::DocumentNumber> m_number;
     std::unique_ptr<EntryRows> m_rows;
     int m_pinyinLength = 0;
-    bool m_completionRefused = false;
+    std::unique_ptr<ScreenFlow> m_flow;
+    QString m_supplierCode; // the entry chosen in Combo21
 
     QLineEdit* m_numberBox = nullptr;   // Text2
     QDateEdit* m_date = nullptr;        // Text1

@@ -118,6 +118,14 @@ PeriodStatistics::PeriodStatistics(const PeriodKind& kind, QWidget* parent)
     });
 }
 
+void PeriodStatistics::done(int result)
+{
+    // A cell still being typed in cgthtj's grid is written as if it had been left.
+    if (m_kind.editableGrid)
+        runUnguarded([this] { m_grid->commitOpenEdit(); });
+    WorkWindow::done(result);
+}
+
 QString PeriodStatistics::boxText(CodeCombo* box) const
 {
     return box ? text::trim(box->currentText()) : QString();

@@ -24,6 +24,9 @@ public:
     PeriodStatistics(const PeriodKind& kind, QWidget* parent = nullptr);
     const PeriodKind& kind() const { return m_kind; }
 
+protected:
+    void done(int result) override;
+
 private:
     void run();
     void print();

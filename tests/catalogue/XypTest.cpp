@@ -230,7 +230,7 @@ private Q_SLOTS:
         Window w(false);
         w.type(12, QStringLiteral("10"));
         w.choose("Combo4", QStringLiteral("1.150"));
-        QCOMPARE(w.box(15)->text(), QStringLiteral("1.15"));
+        QCOMPARE(w.box(15)->text(), QStringLiteral("1.150")); // with its three places, as every goods form shows it
         QCOMPARE(w.box(20)->text(), QStringLiteral("11.5"));
         w.type(20, QStringLiteral("12"));
         w.type(15, QStringLiteral("1.2"));

@@ -11,6 +11,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QHeaderView>
+#include <QLineEdit>
 
 using namespace stattest;
 using statistics::sumText;
@@ -294,6 +295,12 @@ private Q_SLOTS:
         QCOMPARE(w.label("Label11")->text(), QStringLiteral("本段时间销价总额：    0.0元"));
         QCOMPARE(lastRow(fx.db(), kind.code).value(QStringLiteral("进价总额")).toDouble(), 0.0);
         QCOMPARE(rowCount(fx.db(), kind.code), 3);
+
+        // Without the using unit's row the reporting unit is empty.
+        fx.db().exec(QStringLiteral("DELETE FROM zcb"));
+        w.run();
+        QCOMPARE(lastRow(fx.db(), kind.code).value(QStringLiteral("报送单位")).toString(), QString());
+        QCOMPARE(rowCount(fx.db(), kind.code), 4);
     }
 
     // Sums that leave SQLite's whole numbers are summed exactly all the same.
@@ -368,6 +375,16 @@ private Q_SLOTS:
         w.choose(QStringLiteral("药库"));
         w.run();
         QCOMPARE(w.label("Label9")->text(), QStringLiteral("本段时间退货进额：   30.0元"));
+
+        // A cell still being typed is written when the window closes.
+        const QModelIndex cell = m->index(0, quantity);
+        w.grid()->setCurrentIndex(cell);
+        w.grid()->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(w.grid()->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("4"));
+        w.dialog.reject();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT tksl FROM tkmx WHERE recno = ?"), {recno}).toDouble(), 4.0);
 
         Window receipts(QStringLiteral("cgtj"));
         QAbstractItemModel* rm = receipts.grid()->model();

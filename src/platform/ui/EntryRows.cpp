@@ -1,7 +1,10 @@
 #include "platform/ui/EntryRows.h"
-#include <QKeyEvent>
 #include "platform/text/Text.h"
+#include "platform/ui/Messages.h"
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +28,22 @@ EntryBox::EntryBox(const EntryColumn& column, QWidget* parent)
         connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { m_number = Decimal::fromString(t); });
         setNumber(Decimal());
     }
+    if (column.kind == EntryKind::Date && column.editable) {
+        // What is typed is the date; text that is no date is refused on leaving.
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+            const QDate d = text::parseDate(t);
+            if (d.isValid() || text::trim(t).isEmpty())
+                m_date = d;
+        });
+    }
+}
+
+void EntryBox::refuseNoDate()
+{
+    m_date = m_dateOnEntry;
+    setText(m_date.isValid() ? text::formatDate(m_date) : QString());
+    Messages::hint(QString::fromUtf8(kNotADate));
+    setFocus();
 }
 
 void EntryBox::setNumber(const Decimal& value)
@@ -36,12 +55,14 @@ void EntryBox::setNumber(const Decimal& value)
 void EntryBox::setDate(const QDate& value)
 {
     m_date = value;
+    m_dateOnEntry = value;
     setText(value.isValid() ? text::formatDate(value) : QString());
 }
 
 void EntryBox::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    m_dateOnEntry = m_date;
     // Typing replaces the value, also after a mouse click into the box.
     if (m_column.editable)
         QTimer::singleShot(0, this, [this] { selectAll(); });
@@ -68,8 +89,15 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
 void EntryBox::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (leaves(e))
-        Q_EMIT left();
+    if (!leaves(e))
+        return;
+    if (m_column.kind == EntryKind::Date && m_column.editable && !text::trim(text()).isEmpty()
+        && !text::parseDate(text()).isValid()) {
+        refuseNoDate();
+        return;
+    }
+    m_dateOnEntry = m_date;
+    Q_EMIT left();
 }
 
 void EntryButton::focusOutEvent(QFocusEvent* e)
@@ -136,6 +164,13 @@ void EntryRow::set(const QString& key, const QVariant& value)
 bool EntryRow::isFree() const
 {
     return text::trim(text(m_codeKey)).isEmpty();
+}
+
+Decimal EntryRow::inStockUnits(const Decimal& quantity) const
+{
+    if (!m_unit.small || m_unit.factor <= Decimal())
+        return quantity;
+    return quantity / m_unit.factor;
 }
 
 EntryRows::EntryRows(QWidget* parent, const QList<EntryColumn>& columns, const QStringList& buttonKeys, int count,
@@ -206,6 +241,20 @@ void EntryRows::clear(EntryRow& row, const QVariantMap& values) const
         case EntryKind::Date: row.setDate(c.key, QDate()); break;
         }
     }
+    for (QWidget* w : std::as_const(row.m_controls)) {
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->setEditText(QString());
+            combo->setEnabled(true);
+        } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            box->clear();
+        } else if (auto* check = qobject_cast<QAbstractButton*>(w); check && check->isCheckable()) {
+            check->setChecked(false);
+        }
+    }
+    row.m_unit = RowUnit {};
+    row.m_held.clear();
 }
 
 void EntryRows::fill(EntryRow& row, const QVariantMap& source, const QList<QPair<QString, QString>>& mapping)
@@ -222,4 +271,97 @@ Decimal EntryRows::total(const QString& key) const
             sum += r->number(key);
     }
     return sum;
+}
+
+void EntryRows::addUnitSwitch(const UnitSwitch& s, const QStringList& units)
+{
+    m_unitSwitch = s;
+    addControls(s.controlKey, [&units](QWidget* parent) {
+        auto* c = new QComboBox(parent);
+        c->addItems(units);
+        c->setCurrentIndex(-1);
+        return c;
+    });
+    for (const auto& r : m_rows) {
+        EntryRow* row = r.get();
+        auto* c = row->control<QComboBox>(s.controlKey);
+        QObject::connect(c, &QComboBox::activated, c, [this, row, c](int index) { switchUnit(*row, c->itemText(index)); });
+    }
+}
+
+bool EntryRows::switchUnit(EntryRow& row, const QString& unit)
+{
+    if (!m_unitSwitch)
+        return false;
+    const UnitSwitch& s = *m_unitSwitch;
+    if (row.m_unit.small) {
+        if (!s.rechoose)
+            return false;
+        row.m_unit.name = unit;
+        for (const QString& k : s.zeroKeys)
+            row.setNumber(k, Decimal());
+        if (s.switched)
+            s.switched(row);
+        return true;
+    }
+    const Decimal factor = row.number(s.factorKey);
+    const QString refusal = row.isFree() ? s.noGoodsText : factor <= Decimal() ? s.noFactorText : QString();
+    if (row.isFree() || factor <= Decimal()) {
+        resetUnit(row);
+        if (s.refuse)
+            s.refuse(refusal);
+        else
+            Messages::hint(refusal);
+        return false;
+    }
+    row.setText(s.unitKey, QString());
+    for (const QString& k : s.zeroKeys)
+        row.setNumber(k, Decimal());
+    for (const QString& k : s.priceKeys)
+        row.setNumber(k, row.number(k) / factor);
+    row.m_unit = RowUnit {true, unit, factor};
+    if (auto* c = row.control<QComboBox>(s.controlKey)) {
+        c->setCurrentIndex(c->findText(unit));
+        c->setEnabled(s.rechoose);
+    }
+    if (s.switched)
+        s.switched(row);
+    return true;
+}
+
+void EntryRows::resetUnit(EntryRow& row) const
+{
+    row.m_unit = RowUnit {};
+    if (!m_unitSwitch)
+        return;
+    if (auto* c = row.control<QComboBox>(m_unitSwitch->controlKey)) {
+        c->setCurrentIndex(-1);
+        c->setEnabled(true);
+    }
+}
+
+void EntryRows::fillGoods(EntryRow& row, const QVariantMap& source, const QList<QPair<QString, QString>>& mapping) const
+{
+    const GoodsRule& g = m_goodsRule;
+    // The goods' code: from the pair that fills the code box, else the rule's field.
+    QString codeField = g.sourceCode;
+    for (const auto& [key, field] : mapping) {
+        if (key == row.m_codeKey)
+            codeField = field;
+    }
+    const QString code = text::trim(source.value(codeField).toString());
+    if (!code.isEmpty() && code == row.m_held) {
+        for (const auto& [key, field] : mapping) {
+            if (!g.keptForSameGoods.contains(key))
+                row.set(key, source.value(field));
+        }
+        return;
+    }
+    resetUnit(row);
+    for (const QString& k : g.clearedForOtherGoods)
+        row.set(k, QVariant());
+    for (const QString& k : g.zeroedForOtherGoods)
+        row.setNumber(k, Decimal());
+    fill(row, source, mapping);
+    row.m_held = code;
 }

@@ -8,6 +8,19 @@
 //   for (EntryRow* r : rows.all()) window->on(r->box("code"), &EntryBox::left, [=] { lookup(*r); });
 //   rows.addControls("unit", [](QWidget* p) { return new QComboBox(p); });
 //   rows.firstFree(); rows.clear(*r); rows.fill(*r, goods, mapping); rows.total("amount");
+//
+// Windows whose rows may switch to a small unit (allocation, loss, overage) add the
+// unit drop-down with addUnitSwitch() and fill rows with fillGoods(), which keeps
+// one unit state per row: the same goods again leave the row's unit, prices,
+// quantity and amounts; other goods return it to the stock unit. Readers ask the
+// row (smallUnit(), inStockUnits()), never the boxes.
+//
+//   rows.setGoodsRule({"ypbh", {"unit", "sale", "price", "factor", "quantity", "amount"}, {"batch", "expiry"},
+//                      {"quantity", "amount"}});
+//   rows.addUnitSwitch({"unitChoice", "unit", "factor", {"sale", "price"}, {"quantity", "amount"},
+//                       noGoodsText, noFactorText, [](const QString& t) { Messages::hint(t); },
+//                       [=](EntryRow& r) { recompute(); r.box("quantity")->setFocus(); }}, units);
+//   rows.fillGoods(*r, goods, mapping);  r->inStockUnits(r->number("quantity"));
 #include "platform/text/Decimal.h"
 #include <QDate>
 #include <QHash>
@@ -19,8 +32,11 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
+
+class EntryRow;
 
 enum class EntryKind { Text, Number, Date };
 
@@ -32,6 +48,42 @@ struct EntryColumn {
     int digits = 7;     // number boxes: integer digits that may be typed
     int places = 2;     // decimals typed and shown
     bool keptOnClear = false; // e.g. a production date that a clear leaves
+};
+
+// A date box the user types into refuses, where typed, text that is no date in
+// the program's form.
+inline const char* kNotADate = "日期格式不对，请按“年.月.日”录入，如26.03.05";
+
+// The unit a row's quantity and unit prices count in: the goods' stock unit, or a
+// small unit chosen in the row's drop-down, whose prices were divided by the factor.
+struct RowUnit {
+    bool small = false;
+    QString name;   // the small unit chosen
+    Decimal factor; // small units per stock unit
+};
+
+// The small-unit switch of a row, chosen in its unit drop-down.
+struct UnitSwitch {
+    QString controlKey = QStringLiteral("unitChoice"); // the drop-down (a row control)
+    QString unitKey = QStringLiteral("unit");          // the stock unit's box: emptied
+    QString factorKey = QStringLiteral("factor");      // the goods' factor dxbs: read
+    QStringList priceKeys {QStringLiteral("sale"), QStringLiteral("price")}; // divided once
+    QStringList zeroKeys {QStringLiteral("quantity"), QStringLiteral("amount")}; // start again at 0
+    QString noGoodsText;  // the window's words for a switch on a row without goods
+    QString noFactorText; // ... for goods whose factor is 0
+    std::function<void(const QString& text)> refuse; // how the window shows a refusal
+    std::function<void(EntryRow& row)> switched;     // after a switch (totals, focus)
+    // A further choice in a small unit changes the unit the row counts in and sets the
+    // zero keys to 0 again, dividing nothing; the drop-down stays open (loss, overage).
+    bool rechoose = false;
+};
+
+// What a fill from goods keeps or resets.
+struct GoodsRule {
+    QString sourceCode = QStringLiteral("ypbh"); // the goods' code in the source, when the mapping leaves the code box out
+    QStringList keptForSameGoods; // unit, prices, factor, quantity, amounts: a fill of the same goods leaves them
+    QStringList clearedForOtherGoods; // batch, expiry ...: emptied by a fill of other goods
+    QStringList zeroedForOtherGoods;  // quantity, amounts: 0 after a fill of other goods
 };
 
 // A box that reports losing the focus and selects its text on getting it.
@@ -58,9 +110,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void refuseNoDate();
     EntryColumn m_column;
     Decimal m_number;
     QDate m_date;
+    QDate m_dateOnEntry; // what a refused date goes back to
 };
 
 class EntryButton : public QPushButton {
@@ -98,8 +152,21 @@ public:
 
     bool isFree() const;
 
+    // The row's unit state (stock unit unless switched).
+    const RowUnit& unit() const { return m_unit; }
+    bool smallUnit() const { return m_unit.small; }
+    // A quantity of the row in stock units: divided by the factor for a small unit,
+    // unrounded (each document rounds as its posting says).
+    Decimal inStockUnits(const Decimal& quantity) const;
+
+    // The code of the goods the last fillGoods() put into the row (trimmed); empty
+    // after a clear.
+    const QString& heldGoods() const { return m_held; }
+
 private:
     friend class EntryRows;
+    RowUnit m_unit;
+    QString m_held;
     int m_number = 0;
     QString m_codeKey;
     QHash<QString, EntryBox*> m_boxes;
@@ -128,14 +195,36 @@ public:
     EntryRow* firstFree(int from = 1, int to = 0) const;
     // Every box to its empty value (texts empty, numbers 0, dates empty), except the
     // columns kept on clear; `values` gives other values (an expiry of today ...).
+    // The row's other controls are emptied too (drop-downs empty and enabled, boxes
+    // empty, check boxes off) and its unit goes back to the stock unit.
     void clear(EntryRow& row, const QVariantMap& values = {}) const;
     // Row key ← source field, for each pair of the mapping.
     static void fill(EntryRow& row, const QVariantMap& source, const QList<QPair<QString, QString>>& mapping);
     // The sum of a number column over the rows that hold goods.
     Decimal total(const QString& key) const;
 
+    // One unit drop-down per row (a row control under s.controlKey) listing `units`;
+    // choosing an entry switches the row to that small unit.
+    void addUnitSwitch(const UnitSwitch& s, const QStringList& units);
+    // The switch: refused on a row without goods or with a factor of 0 or less (the
+    // drop-down goes back to empty); otherwise the unit box is emptied, the zero
+    // keys set to 0, the prices divided by the factor once, and the drop-down holds
+    // the unit, disabled (open with rechoose), until the row is cleared or filled
+    // with other goods.
+    bool switchUnit(EntryRow& row, const QString& unit);
+    // Back to the stock unit: the drop-down empty and enabled.
+    void resetUnit(EntryRow& row) const;
+
+    void setGoodsRule(const GoodsRule& rule) { m_goodsRule = rule; }
+    // A fill from goods under the rule: the goods the row already holds leave its
+    // unit state and the kept keys as they are; other goods return the row to the
+    // stock unit, clear and zero what the rule says, then fill every pair.
+    void fillGoods(EntryRow& row, const QVariantMap& source, const QList<QPair<QString, QString>>& mapping) const;
+
 private:
     QWidget* m_parent;
+    std::optional<UnitSwitch> m_unitSwitch;
+    GoodsRule m_goodsRule;
     NameOf m_nameOf;
     QList<EntryColumn> m_columns;
     std::vector<std::unique_ptr<EntryRow>> m_rows;
