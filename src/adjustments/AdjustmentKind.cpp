@@ -7,7 +7,7 @@ const AdjustmentKind& loss()
 {
     static const AdjustmentKind k {QStringLiteral("报损"), QStringLiteral("bs"), QStringLiteral("bsyp"),
                                    QStringLiteral("报损窗口"), QStringLiteral("bsln"), QStringLiteral("bsmx"),
-                                   QStringLiteral("ypbsd"), QStringLiteral("bsdh"), -1, true, true, false, 6, false};
+                                   QStringLiteral("ypbsd"), QStringLiteral("bsdh"), -1, true, true, false, false};
     return k;
 }
 
@@ -15,7 +15,7 @@ const AdjustmentKind& overage()
 {
     static const AdjustmentKind k {QStringLiteral("报溢"), QStringLiteral("by"), QStringLiteral("byyp"),
                                    QStringLiteral("报溢窗口"), QStringLiteral("byln"), QStringLiteral("bymx"),
-                                   QStringLiteral("ypbyd"), QStringLiteral("bydh"), 1, false, false, true, 4, true};
+                                   QStringLiteral("ypbyd"), QStringLiteral("bydh"), 1, false, false, true, true};
     return k;
 }
 

@@ -20,10 +20,9 @@ struct AdjustmentKind {
     // A loss needs storehouse, keeper, explanation and row 1; an overage only its keeper.
     bool strictHeader = false;
     // The error convention differs between the twins: whether 确定 is guarded,
-    // how many leading rows' unit lists are, and whether declaring the pick
-    // values at opening and lifting the filters at closing may fail silently.
+    // and whether declaring the pick values at opening and lifting the filters
+    // at closing may fail silently.
     bool saveGuarded = false;
-    int guardedUnitRows = 0;
     bool declareIgnoring = false;
 
     QString headerTable() const { return prefix + QStringLiteral("zb"); }

@@ -38,7 +38,8 @@ std::optional<QString> AdjustmentPosting::openNumber()
 std::optional<Refusal> AdjustmentPosting::check(const AdjustmentHeader& h, const QList<AdjustmentLine>& rows) const
 {
     const QString& word = m_kind.word;
-    const Refusal noGoods {QStringLiteral("你还没录入") + word + QStringLiteral("材料，不能进行") + word + QStringLiteral("操作！"), 0, true};
+    // About row 1, where entering begins.
+    const Refusal noGoods {QStringLiteral("你还没录入") + word + QStringLiteral("材料，不能进行") + word + QStringLiteral("操作！"), 1};
     if (m_kind.strictHeader) {
         if (blank(h.store))
             return Refusal {m_kind.storeLabel() + QStringLiteral("不能为空")};
@@ -54,16 +55,16 @@ std::optional<Refusal> AdjustmentPosting::check(const AdjustmentHeader& h, const
     }
     for (const AdjustmentLine& l : rows) {
         if (l.quantity.isZero())
-            return Refusal {QStringLiteral("你还没录入") + text::trim(l.name) + QStringLiteral("数量！"), l.row, true};
+            return Refusal {QStringLiteral("你还没录入") + text::trim(l.name) + QStringLiteral("数量！"), l.row};
     }
     const QString refused = QStringLiteral("，不能") + word + QStringLiteral("！");
     for (const AdjustmentLine& l : rows) {
         // A loss never raises stock, an overage never lowers it.
         if (l.quantity.isNegative())
-            return Refusal {rowText(l.row) + text::trim(l.name) + QStringLiteral("的数量必须大于0") + refused, l.row, true};
+            return Refusal {rowText(l.row) + text::trim(l.name) + QStringLiteral("的数量必须大于0") + refused, l.row};
         if (smallUnit(l) && !(l.factor > Decimal()))
             return Refusal {rowText(l.row) + text::trim(l.name) + QStringLiteral("的大小包装单位倍数为零，不能换算") + refused,
-                            l.row, true};
+                            l.row};
     }
     // Nothing to post is no success.
     if (rows.isEmpty())
@@ -77,16 +78,13 @@ std::variant<Posted, Refusal> AdjustmentPosting::post(const AdjustmentHeader& h,
         return *refused;
     const Decimal direction = Decimal::fromString(QString::number(m_kind.direction));
     data::Stock stock(m_db);
-    std::optional<Refusal> refused;
     // Inside the transaction: the goods of every row are there at posting time.
-    const auto goodsThere = [&]() -> std::optional<data::Refusal> {
+    const auto goodsThere = [&]() -> std::optional<Refusal> {
         for (const AdjustmentLine& l : rows) {
-            if (stock.goods(l.code))
-                continue;
-            refused = Refusal {rowText(l.row) + QStringLiteral("的材料编号") + text::trim(l.code)
-                                   + QStringLiteral("在商品库中没有，不能") + m_kind.word + QStringLiteral("！"),
-                               l.row, true};
-            return data::Refusal {refused->message, refused->row};
+            if (!stock.goods(l.code))
+                return Refusal {rowText(l.row) + QStringLiteral("的材料编号") + text::trim(l.code)
+                                    + QStringLiteral("在商品库中没有，不能") + m_kind.word + QStringLiteral("！"),
+                                l.row};
         }
         return std::nullopt;
     };
@@ -117,7 +115,7 @@ std::variant<Posted, Refusal> AdjustmentPosting::post(const AdjustmentHeader& h,
     QString number;
     if (const auto r = data::DocumentPosting(m_db).postInOneGo(number, m_kind.prefix, m_kind.headerTable(), m_kind.lineTable(),
                                                                goodsThere, write))
-        return refused ? *refused : Refusal {r->message, r->row};
+        return *r;
     const ResultRows totals = m_db.select(
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE dh = ?").arg(m_kind.purchaseField(), m_kind.saleField(), m_kind.headerTable()),
         {number});

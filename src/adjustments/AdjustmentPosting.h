@@ -3,6 +3,7 @@
 // order, then in one transaction the goods' stock and stock value, the header
 // and one line per row. No batch and no movement row; a loss may take stock below 0.
 #include "adjustments/AdjustmentKind.h"
+#include "data/DocumentPosting.h"
 #include "platform/text/Decimal.h"
 #include <QDate>
 #include <QList>
@@ -29,11 +30,8 @@ struct AdjustmentHeader {
     QString store, keeper, note, clerk;
 };
 
-struct Refusal {
-    QString message;
-    int row = 0;            // the entry row it names, 0 for none
-    bool warning = false;   // 警告 with the exclamation icon; otherwise 提示
-};
+// A refusal names the entry row it is about (0 for a header check).
+using data::Refusal;
 
 struct Posted {
     QString number;         // the document's number, moved when another copy took the one shown

@@ -4,6 +4,7 @@
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
+#include "catalogue/RowPick.h"
 #include "data/DocumentNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DocumentRefusal.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -32,13 +34,13 @@ const QStringList kBlocks {QStringLiteral("code"),   QStringLiteral("name"),    
                            QStringLiteral("unit"),   QStringLiteral("quantity"), QStringLiteral("content"),
                            QStringLiteral("batch"),  QStringLiteral("factor"),   QStringLiteral("price"),
                            QStringLiteral("sale"),   QStringLiteral("category"), QStringLiteral("amount"),
-                           QStringLiteral("saleAmount"), QStringLiteral("goods"), QStringLiteral("switched")};
+                           QStringLiteral("saleAmount")};
 
 QString boxName(int row, const QString& key)
 {
     if (key == QLatin1String("pick"))
         return QStringLiteral("Command%1").arg(3 + row);
-    if (key == QLatin1String("units"))
+    if (key == QLatin1String("unitChoice"))
         return QStringLiteral("Combo%1").arg(2 + row);
     return QStringLiteral("Text%1").arg(10 + kRows * int(kBlocks.indexOf(key)) + row);
 }
@@ -54,19 +56,27 @@ QList<EntryColumn> columns(bool showsBatch)
     return {text("code", true, true), text("name"), text("spec"), text("unit"), number("quantity", true, true, 8, 2),
             text("content"), text("batch", showsBatch), number("factor", false, false, 8, 2),
             number("price", false, false, 8, 4), number("sale", false, false, 8, 4), text("category", false),
-            number("amount", false, false, 10, 2), number("saleAmount", false, false, 10, 2),
-            // The goods item the row was last filled from, by its trimmed code, and
-            // whether its prices were divided since.
-            text("goods", false), text("switched", false)};
+            number("amount", false, false, 10, 2), number("saleAmount", false, false, 10, 2)};
 }
 
-// Goods field ← pick value, as the pick-list hands a goods item back.
-const QList<QPair<QString, QString>> kPicked {
-    {QStringLiteral("ypbh"), QStringLiteral("bh")}, {QStringLiteral("ypmc"), QStringLiteral("mc")},
-    {QStringLiteral("ypgg"), QStringLiteral("gg")}, {QStringLiteral("ypdw"), QStringLiteral("dw")},
-    {QStringLiteral("yphl"), QStringLiteral("hl")}, {QStringLiteral("gjdj"), QStringLiteral("jj")},
-    {QStringLiteral("xsj"), QStringLiteral("jg")},  {QStringLiteral("dxbs"), QStringLiteral("bl")},
-    {QStringLiteral("yplb"), QStringLiteral("lb")}};
+// Row column ← goods field, for a look-up: the code box keeps the code as typed.
+const catalogue::RowFill& lookupFill()
+{
+    static const catalogue::RowFill m = [] {
+        catalogue::RowFill f = catalogue::stockOutFill();
+        f.removeIf([](const auto& pair) { return pair.first == QLatin1String("code"); });
+        return f;
+    }();
+    return m;
+}
+
+// Row column ← pick value, as the pick-list hands a goods item back.
+const catalogue::RowFill kPickFill {
+    {QStringLiteral("code"), QStringLiteral("bh")},    {QStringLiteral("name"), QStringLiteral("mc")},
+    {QStringLiteral("spec"), QStringLiteral("gg")},    {QStringLiteral("unit"), QStringLiteral("dw")},
+    {QStringLiteral("content"), QStringLiteral("hl")}, {QStringLiteral("price"), QStringLiteral("jj")},
+    {QStringLiteral("sale"), QStringLiteral("jg")},    {QStringLiteral("factor"), QStringLiteral("bl")},
+    {QStringLiteral("category"), QStringLiteral("lb")}};
 
 const char* kNotFound = "无此药品编号！";
 
@@ -94,7 +104,26 @@ QString AdjustmentWindow::number() const
 void AdjustmentWindow::build()
 {
     m_rows = std::make_unique<EntryRows>(this, columns(m_kind.showsBatch), QStringList {QStringLiteral("pick")}, kRows, boxName);
-    m_rows->addControls(QStringLiteral("units"), [](QWidget* p) { return new QComboBox(p); });
+    // The same goods again leave the row as it is; other goods start it afresh in their stock unit.
+    m_rows->setGoodsRule({QStringLiteral("ypbh"),
+                          {QStringLiteral("unit"), QStringLiteral("sale"), QStringLiteral("price"), QStringLiteral("factor"),
+                           QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("saleAmount")},
+                          {QStringLiteral("batch")},
+                          {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("saleAmount")}});
+    QStringList units;
+    for (const QVariantMap& u : Database::shared().rows(QStringLiteral("SELECT ypdw FROM ypdw ORDER BY recno")))
+        units << u.value(QStringLiteral("ypdw")).toString();
+    m_rows->addUnitSwitch({QStringLiteral("unitChoice"), QStringLiteral("unit"), QStringLiteral("factor"),
+                           {QStringLiteral("sale"), QStringLiteral("price")},
+                           {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("saleAmount")},
+                           QStringLiteral("本行还没有商品，不能切换单位！"), QStringLiteral("该商品的大小包装单位倍数为零，不能切换单位！"),
+                           [](const QString& t) { Messages::hint(t); },
+                           [this](EntryRow& r) {
+                               recompute();
+                               r.box(QStringLiteral("quantity"))->setFocus();
+                           },
+                           true},
+                          units);
 
     const auto label = [this](const QString& caption) { return new QLabel(caption, this); };
     const auto box = [this](const char* name, int width, bool readOnly) {
@@ -136,7 +165,7 @@ void AdjustmentWindow::build()
     grid->setVerticalSpacing(2);
     QList<QPair<QString, int>> shown {{QStringLiteral("code"), 118}, {QStringLiteral("name"), 170},
                                       {QStringLiteral("spec"), 86},  {QStringLiteral("unit"), 52},
-                                      {QStringLiteral("units"), 76}, {QStringLiteral("quantity"), 96},
+                                      {QStringLiteral("unitChoice"), 76}, {QStringLiteral("quantity"), 96},
                                       {QStringLiteral("content"), 86}};
     QStringList headings {QStringLiteral("扫描材料编号"), QStringLiteral("材料名称"), QStringLiteral("规  格"),
                           QStringLiteral("单 位"),       QStringLiteral("切换"),     QStringLiteral("数 量"),
@@ -150,19 +179,13 @@ void AdjustmentWindow::build()
         h->setAlignment(Qt::AlignCenter);
         grid->addWidget(h, 0, i);
     }
-    QStringList units;
-    for (const QVariantMap& u : Database::shared().rows(QStringLiteral("SELECT ypdw FROM ypdw ORDER BY recno")))
-        units << u.value(QStringLiteral("ypdw")).toString();
     for (EntryRow* r : m_rows->all()) {
         for (int i = 0; i < shown.size(); ++i) {
-            QWidget* w = shown[i].first == QLatin1String("units") ? r->control(QStringLiteral("units"))
-                                                                  : static_cast<QWidget*>(r->box(shown[i].first));
+            QWidget* w = shown[i].first == QLatin1String("unitChoice") ? r->control(QStringLiteral("unitChoice"))
+                                                                       : static_cast<QWidget*>(r->box(shown[i].first));
             w->setFixedSize(shown[i].second, 22);
             grid->addWidget(w, r->number(), i);
         }
-        auto* unitList = r->control<QComboBox>(QStringLiteral("units"));
-        unitList->addItems(units);
-        unitList->setCurrentIndex(-1);
         // The batch is shown for information only.
         r->box(QStringLiteral("batch"))->setEnabled(false);
         EntryButton* pick = r->button(QStringLiteral("pick"));
@@ -200,11 +223,6 @@ void AdjustmentWindow::connectRows()
         EntryRow& row = *r;
         on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
         on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
-        auto* units = row.control<QComboBox>(QStringLiteral("units"));
-        if (row.number() <= m_kind.guardedUnitRows)
-            onGuarded(units, &QComboBox::activated, [this, &row] { unitChosen(row); });
-        else
-            on(units, &QComboBox::activated, [this, &row] { unitChosen(row); });
         onGuarded(row.button(QStringLiteral("pick")), &QPushButton::clicked, [this, &row] { pick(row); });
         onGuarded(row.button(QStringLiteral("pick")), &EntryButton::left, [this] { pickLeft(); });
     }
@@ -278,38 +296,27 @@ void AdjustmentWindow::lookup(EntryRow& row)
         return;
     }
     if (const auto goods = catalogue::goodsByCode(Database::shared(), code))
-        return fill(row, *goods);
+        return fill(row, *goods, lookupFill());
     Messages::hint(QString::fromUtf8(kNotFound));
     emptyRow(row);
     row.setText(QStringLiteral("code"), code);
     recompute();
 }
 
-// The goods the row holds leave it as it is; other goods take it back to the
-// stock unit with quantity and amounts 0.
-void AdjustmentWindow::fill(EntryRow& row, const QVariantMap& goods)
+void AdjustmentWindow::fill(EntryRow& row, const QVariantMap& source, const catalogue::RowFill& mapping)
 {
-    const QString code = text::trim(goods.value(QStringLiteral("ypbh")).toString());
-    if (row.text(QStringLiteral("goods")) != code) {
-        const QString typed = row.text(QStringLiteral("code"));
-        emptyRow(row);
-        EntryRows::fill(row, goods, catalogue::stockOutFill());
-        // The code box keeps the code as typed.
-        row.setText(QStringLiteral("code"), text::trim(typed) == code ? typed : code);
-        row.setText(QStringLiteral("goods"), code);
-        recompute();
-    }
+    m_rows->fillGoods(row, source, mapping);
+    recompute();
     // For information only: the batch that expires first; ph and sj stay as they are.
     if (m_kind.showsBatch) {
-        Database& db = Database::shared();
-        row.setText(QStringLiteral("batch"), allocation::chooseAmong(allocation::batchCandidates(db, code)).batch);
+        const QList<allocation::BatchRow> batches = allocation::batchCandidates(Database::shared(), row.heldGoods());
+        row.setText(QStringLiteral("batch"), allocation::chooseAmong(batches).batch);
     }
 }
 
 void AdjustmentWindow::emptyRow(EntryRow& row)
 {
     m_rows->clear(row);
-    row.control<QComboBox>(QStringLiteral("units"))->setCurrentIndex(-1);
 }
 
 void AdjustmentWindow::quantityEdited(EntryRow& row)
@@ -320,29 +327,6 @@ void AdjustmentWindow::quantityEdited(EntryRow& row)
     recompute();
 }
 
-void AdjustmentWindow::unitChosen(EntryRow& row)
-{
-    auto* list = row.control<QComboBox>(QStringLiteral("units"));
-    const Decimal factor = row.number(QStringLiteral("factor"));
-    if (row.text(QStringLiteral("goods")).isEmpty() || !(factor > Decimal())) {
-        Messages::hint(row.text(QStringLiteral("goods")).isEmpty() ? QStringLiteral("本行还没有商品，不能切换单位！")
-                                                                   : QStringLiteral("该商品的大小包装单位倍数为零，不能切换单位！"));
-        list->setCurrentIndex(-1);
-        return;
-    }
-    row.setText(QStringLiteral("unit"), QString());
-    row.setNumber(QStringLiteral("quantity"), Decimal());
-    if (row.text(QStringLiteral("switched")).isEmpty()) {
-        row.setNumber(QStringLiteral("price"), row.number(QStringLiteral("price")) / factor);
-        row.setNumber(QStringLiteral("sale"), row.number(QStringLiteral("sale")) / factor);
-        row.setText(QStringLiteral("switched"), QStringLiteral("1"));
-    }
-    row.setNumber(QStringLiteral("amount"), Decimal());
-    row.setNumber(QStringLiteral("saleAmount"), Decimal());
-    recompute();
-    row.box(QStringLiteral("quantity"))->setFocus();
-}
-
 void AdjustmentWindow::recompute()
 {
     m_purchaseTotal = m_rows->total(QStringLiteral("amount"));
@@ -351,30 +335,15 @@ void AdjustmentWindow::recompute()
 
 void AdjustmentWindow::pick(EntryRow& row)
 {
-    // Only a confirmed choice leaves a code in the pick values.
-    exchange().setText(QStringLiteral("bh"), QString());
-    WindowRegistry::instance().open(QStringLiteral("xyck"), this);
-    const ExchangeVariables& x = exchange();
-    if (!text::trim(x.text(QStringLiteral("bh"))).isEmpty()) {
-        QVariantMap goods;
-        for (const auto& [field, name] : kPicked)
-            goods.insert(field, ExchangeVariables::kindOf(name) == ExchangeVariables::Kind::Number
-                                    ? QVariant(x.number(name).toString())
-                                    : QVariant(x.text(name)));
-        fill(row, goods);
-    }
-    row.box(QStringLiteral("quantity"))->setFocus();
+    const catalogue::RowPick pick {QStringLiteral("xyck"), kPickFill, QString()};
+    pick.run(this, *m_rows, row, {}, [this](EntryRow& r, const QVariantMap& values) { fill(r, values, kPickFill); });
 }
 
 void AdjustmentWindow::pickLeft()
 {
-    ExchangeVariables& x = exchange();
-    for (const auto& [field, name] : kPicked) {
-        if (ExchangeVariables::kindOf(name) == ExchangeVariables::Kind::Number)
-            x.setNumber(name, Decimal());
-        else
-            x.setText(name, QString());
-    }
+    catalogue::RowPick::reset({QStringLiteral("bh"), QStringLiteral("mc"), QStringLiteral("gg"), QStringLiteral("dw"),
+                               QStringLiteral("hl"), QStringLiteral("lb")},
+                              {QStringLiteral("jj"), QStringLiteral("jg"), QStringLiteral("bl")});
 }
 
 // ---- posting and printing
@@ -396,7 +365,7 @@ void AdjustmentWindow::save()
         l.content = r->text(QStringLiteral("content"));
         l.category = r->text(QStringLiteral("category"));
         l.unit = r->text(QStringLiteral("unit"));
-        l.chosenUnit = r->control<QComboBox>(QStringLiteral("units"))->currentText();
+        l.chosenUnit = r->smallUnit() ? r->unit().name : QString();
         l.quantity = r->number(QStringLiteral("quantity"));
         l.price = r->number(QStringLiteral("price"));
         l.sale = r->number(QStringLiteral("sale"));
@@ -404,21 +373,11 @@ void AdjustmentWindow::save()
         lines << l;
     }
     const auto result = m_posting.post(h, lines);
-    if (const auto* refused = std::get_if<Refusal>(&result)) {
-        if (refused->warning)
-            Messages::warn(refused->message);
-        else
-            Messages::hint(refused->message);
-        if (refused->row > 0)
-            m_rows->row(refused->row).box(QStringLiteral("code"))->setFocus();
-        return;
-    }
+    if (const auto* refused = std::get_if<Refusal>(&result))
+        return DocumentRefusal::show(*refused, *m_rows);
     const Posted& posted = std::get<Posted>(result);
-    if (posted.number != *m_number) {
-        Messages::hint(m_kind.numberLabel() + QStringLiteral("%1已被其他用户使用，本单改用%2").arg(*m_number, posted.number));
-        m_number = posted.number;
-        m_numberBox->setText(posted.number);
-    }
+    DocumentRefusal::showMovedNumber(m_numberBox, m_kind.word, *m_number, posted.number);
+    m_number = posted.number;
     Messages::hint(m_kind.posted());
     clearFilters();
     m_save->setEnabled(false);

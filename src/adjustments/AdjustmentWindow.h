@@ -4,6 +4,7 @@
 // pick-list, one posting per window (确定), then any number of previews.
 #include "adjustments/AdjustmentKind.h"
 #include "adjustments/AdjustmentPosting.h"
+#include "catalogue/GoodsLookup.h"
 #include "platform/ui/WorkWindow.h"
 #include <QVariantMap>
 #include <memory>
@@ -42,10 +43,9 @@ private:
     void loadWindow();
 
     void lookup(EntryRow& row);
-    void fill(EntryRow& row, const QVariantMap& goods);
+    void fill(EntryRow& row, const QVariantMap& source, const catalogue::RowFill& mapping);
     void emptyRow(EntryRow& row);
     void quantityEdited(EntryRow& row);
-    void unitChosen(EntryRow& row);
     void recompute();
     void pick(EntryRow& row);
     void pickLeft();

@@ -134,16 +134,30 @@ void Gsxx::removeShown()
     const qint64 recno = shownRow();
     if (recno < 0)
         return;
-    // What is owed is the stored balance, whatever the box shows meanwhile.
-    const Decimal owed = Decimal::fromVariant(
-        Database::shared().scalar(QStringLiteral("SELECT \"应付余额\" FROM gys WHERE recno = ?"), {recno}));
-    if (!owed.isZero()) {
+    // What is owed is the stored balance, whatever the box shows meanwhile; tested
+    // and deleted in one transaction, so no posting comes in between.
+    enum class Outcome { Deleted, Owing, Gone } outcome = Outcome::Gone;
+    {
+        Database& db = Database::shared();
+        Transaction tx(db);
+        const QList<QVariantMap> row = db.rows(QStringLiteral("SELECT \"应付余额\" FROM gys WHERE recno = ?"), {recno});
+        if (!row.isEmpty()) {
+            if (!Decimal::fromVariant(row.first().value(QStringLiteral("应付余额"))).isZero())
+                outcome = Outcome::Owing;
+            else if (db.remove(QStringLiteral("gys"), recno) == 1)
+                outcome = Outcome::Deleted;
+        }
+        tx.commit();
+    }
+    if (outcome == Outcome::Owing) {
         Messages::warn(QStringLiteral("该供应商仍有应付账款未结算，不能删除！"));
         return;
     }
     binder()->discard();
-    Database::shared().remove(QStringLiteral("gys"), recno);
-    saidDone(QStringLiteral("该供应商信息删除成功！"));
+    if (outcome == Outcome::Gone)
+        Messages::warn(QStringLiteral("该供应商信息已被其他用户删除！"));
+    else
+        saidDone(QStringLiteral("该供应商信息删除成功！"));
     accept();
 }
 

@@ -124,15 +124,24 @@ void installProgramFolder(const QString& programDir, const QString& initialPassw
         QFile::remove(partial + QStringLiteral("-journal"));
         throw;
     }
-    // The repair source: the database as installed, beside the data folder.
+    // The repair source beside the data folder: the structure alone, every table and
+    // index without a row; the repair rebuilds the live database from it.
     const QString repairDir = dir.filePath(QStringLiteral("XF"));
     const QString repairDb = QDir(repairDir).filePath(QFileInfo(dbFile).fileName());
     if (!QFileInfo::exists(repairDb)) {
-        QFile::remove(repairDb + QStringLiteral(".part"));
-        if (!QDir().mkpath(repairDir) || !QFile::copy(partial, repairDb + QStringLiteral(".part"))
-            || !QFile::rename(repairDb + QStringLiteral(".part"), repairDb)) {
+        const QString repairPartial = repairDb + QStringLiteral(".part");
+        QFile::remove(repairPartial);
+        try {
+            if (!QDir().mkpath(repairDir))
+                throw DbError(QStringLiteral("无法创建文件夹 %1").arg(repairDir));
+            createDatabase(repairPartial);
+            if (!QFile::rename(repairPartial, repairDb))
+                throw DbError(QStringLiteral("无法创建修复文件 %1").arg(repairDb));
+        } catch (...) {
+            QFile::remove(repairPartial);
+            QFile::remove(repairPartial + QStringLiteral("-journal"));
             QFile::remove(partial);
-            throw DbError(QStringLiteral("无法创建修复文件 %1").arg(repairDb));
+            throw;
         }
     }
     if (!QFile::rename(partial, dbFile)) {

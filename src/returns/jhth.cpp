@@ -10,6 +10,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DocumentRefusal.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -479,10 +480,12 @@ void Jhth::save()
         l.sale = r->number(QStringLiteral("sale"));
         rows << l;
     }
+    // The checks of the header are warnings too.
     const auto refused = [this](const data::Refusal& r) {
-        warn(r.message);
         if (r.row > 0)
-            m_rows->row(r.row).box(QStringLiteral("quantity"))->setFocus();
+            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
+        else
+            warn(r.message);
     };
     if (const auto r = m_posting.check(h, rows))
         return refused(*r);
@@ -493,10 +496,7 @@ void Jhth::save()
     if (const auto* r = std::get_if<data::Refusal>(&result))
         return refused(*r);
     const SupplierReturnPosted& p = std::get<SupplierReturnPosted>(result);
-    if (p.moved) {
-        Messages::hint(QString::fromUtf8(data::kNumberMoved).arg(QStringLiteral("退库"), m_numberBox->text(), p.number));
-        m_numberBox->setText(p.number);
-    }
+    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退库"), m_numberBox->text(), p.number);
     for (EntryRow* r : m_rows->all())
         emptyRow(*r);
     showTotals(p.purchase, p.sale);

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -174,6 +178,137 @@ Failure failed(const QString& message)
 }
 
 const char* const kBusyText = "数据库正在被其他用户使用，请退出系统后再使用本功能";
+
+// One entry of a database's schema: a table or an index, with its statement.
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+QList<SchemaEntry> schemaOf(Database& db, const QString& database)
+{
+    QList<SchemaEntry> out;
+    const ResultRows rows = db.select(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master WHERE sql IS NOT NULL "
+                       "AND type IN ('table', 'index') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid")
+            .arg(database));
+    for (int i = 0; i < rows.size(); ++i)
+        out.append({rows.at(i, 0).toString(), rows.at(i, 1).toString(), rows.at(i, 2).toString(), rows.at(i, 3).toString()});
+    return out;
+}
+
+QStringList columnsOf(Database& db, const QString& database, const QString& table)
+{
+    QStringList out;
+    const ResultRows rows = db.select(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, database});
+    for (int i = 0; i < rows.size(); ++i)
+        out << rows.at(i, 0).toString();
+    return out;
+}
+
+// Carries the rows of one table from the attached live file ("old") into the fresh
+// one in stored order. A damaged file is read past what SQLite cannot read; what was
+// lost is added to `lost`.
+void carryRows(Database& out, const QString& table, const QStringList& columns, QStringList& lost)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << schema::quoted(c);
+    const QString t = schema::quoted(table);
+    const QString cols = quoted.join(QLatin1Char(','));
+    const auto stopWhenBusy = [](const DbError& e) {
+        if (e.isBusy())
+            throw failed(QString::fromUtf8(kBusyText));
+    };
+    try {
+        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM old.%1 ORDER BY \"recno\"").arg(t, cols));
+        return;
+    } catch (const DbError& e) {
+        stopWhenBusy(e);
+        out.exec(QStringLiteral("DELETE FROM main.%1").arg(t));
+    }
+
+    const QString copy = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM old.%1 WHERE \"recno\" > ? "
+                                        "ORDER BY \"recno\" LIMIT ?").arg(t, cols);
+    const QString firstAfter = QStringLiteral("SELECT \"recno\" FROM old.%1 WHERE \"recno\" > ? ORDER BY \"recno\" LIMIT 1").arg(t);
+    // The first readable row after `from`, when a seek past it finds one.
+    const auto probe = [&](qint64 from) -> std::optional<qint64> {
+        try {
+            const QVariant v = out.scalar(firstAfter, {from});
+            // None after it: as if found at the end.
+            return v.isNull() ? std::numeric_limits<qint64>::max() : v.toLongLong();
+        } catch (const DbError& e) {
+            stopWhenBusy(e);
+            return std::nullopt;
+        }
+    };
+    qint64 last = std::numeric_limits<qint64>::min();
+    int batch = 256;
+    for (;;) {
+        int copied = 0;
+        try {
+            copied = out.exec(copy, {last, batch});
+        } catch (const DbError& e) {
+            stopWhenBusy(e);
+            if (batch > 1) {
+                batch = 1;
+                continue;
+            }
+            // The row after `last` cannot be read: seek ever further for one that can,
+            // then back to the nearest start that still finds it.
+            constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+            const qint64 failedAt = std::max<qint64>(last, 0); // record numbers start at 1
+            qint64 step = 1;
+            std::optional<qint64> next;
+            while (failedAt <= kMost - step) {
+                if ((next = probe(failedAt + step)) || step > kMost / 2)
+                    break;
+                step *= 2;
+            }
+            if (next) {
+                qint64 lo = failedAt + step / 2, hi = failedAt + step; // probe(lo) failed, probe(hi) found
+                while (hi - lo > 1) {
+                    const qint64 mid = lo + (hi - lo) / 2;
+                    if (const auto found = probe(mid)) {
+                        hi = mid;
+                        next = found;
+                    } else {
+                        lo = mid;
+                    }
+                }
+                // A seek past hi - 1 still lands on the damaged page when hi is the
+                // first row after it; looked up by itself it is found.
+                try {
+                    if (!out.scalar(QStringLiteral("SELECT \"recno\" FROM old.%1 WHERE \"recno\" = ?").arg(t), {hi}).isNull())
+                        next = hi;
+                } catch (const DbError& e) {
+                    stopWhenBusy(e);
+                }
+            }
+            const qint64 from = last == std::numeric_limits<qint64>::min() ? 1 : last + 1;
+            if (!next || *next == kMost) {
+                lost << QStringLiteral("表 %1 中记录号 %2 以后的记录").arg(table).arg(from);
+                return;
+            }
+            lost << QStringLiteral("表 %1 中记录号 %2 至 %3 之间的记录").arg(table).arg(from).arg(*next - 1);
+            // By itself: a seek from the row before may land on the damaged page again.
+            try {
+                out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM old.%1 WHERE \"recno\" = ?").arg(t, cols), {*next});
+            } catch (const DbError& e) {
+                stopWhenBusy(e);
+                lost << QStringLiteral("表 %1 中记录号 %2 的记录").arg(table).arg(*next);
+            }
+            last = *next;
+            continue;
+        }
+        if (copied == 0)
+            return;
+        last = out.scalar(QStringLiteral("SELECT max(\"recno\") FROM main.%1").arg(t)).toLongLong();
+        batch = 256;
+    }
+}
 
 // Runs the database steps of an action; another copy's lock is reported, not crashed on.
 template <class F>
@@ -436,8 +571,11 @@ void Maintenance::backup(const QString& targetDir)
 
 // Every table held for sole use and the database closed while the files of
 // `sourceDir` replace those of the data folder; opened again in every case.
-// `afterwards` runs on the reopened database while the sole use still holds.
-void Maintenance::replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards)
+// `beforehand` runs once the live file is settled, before the files are put in place
+// (it may write them); `afterwards` runs on the reopened database while the sole use
+// still holds.
+void Maintenance::replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards,
+                                        const std::function<void()>& beforehand)
 {
     QStringList every;
     for (const TableDef& t : schema::all())
@@ -448,6 +586,8 @@ void Maintenance::replaceDataFolderFrom(const QString& sourceDir, const std::fun
     if (!QDir().mkpath(dataDir()))
         throw failed(QStringLiteral("无法创建数据文件夹%1").arg(native(dataDir())));
     settleLiveDatabase();
+    if (beforehand)
+        beforehand();
     installFiles(sourceDir, dataDir(), false);
     closed.reopen();
     if (afterwards)
@@ -461,19 +601,104 @@ void Maintenance::restore(const QString& sourceDir)
     replaceDataFolderFrom(sourceDir);
 }
 
-void Maintenance::repair()
+QStringList Maintenance::rebuildDatabase(const QString& structureFile, const QString& target) const
+{
+    // Only the structure of the repair source counts: an XF of an older installation
+    // holds the initial rows as well, and they are never put back.
+    QList<SchemaEntry> structure;
+    try {
+        Database xf;
+        xf.open(structureFile);
+        structure = schemaOf(xf, QStringLiteral("main"));
+        xf.close();
+    } catch (const DbError& e) {
+        throw failed(QStringLiteral("修复文件%1无法读取：%2").arg(native(structureFile), e.message()));
+    }
+
+    QStringList lost;
+    Database out;
+    out.create(target);
+    // A scratch file: if the repair stops, it is simply left behind and removed.
+    out.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    out.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    QList<SchemaEntry> liveSchema;
+    try {
+        out.exec(QStringLiteral("ATTACH DATABASE ? AS old"), {databaseFile()});
+        // SQLite's own check; it also shows the file is a database at all.
+        out.scalar(QStringLiteral("PRAGMA old.quick_check(1)"));
+        liveSchema = schemaOf(out, QStringLiteral("old"));
+    } catch (const DbError& e) {
+        if (e.isBusy())
+            throw failed(QString::fromUtf8(kBusyText));
+        throw failed(QStringLiteral("数据库文件%1已损坏，无法读取，不能修复。请用备份恢复数据。").arg(native(databaseFile())));
+    }
+    // Tables of the live file the source does not know keep their own structure and rows.
+    QList<SchemaEntry> wanted = structure;
+    QSet<QString> known;
+    for (const SchemaEntry& e : structure)
+        if (e.type == QLatin1String("table"))
+            known.insert(e.name.toLower());
+    for (const SchemaEntry& e : liveSchema)
+        if (!known.contains(e.table.toLower()))
+            wanted.append(e);
+
+    for (const SchemaEntry& e : wanted)
+        if (e.type == QLatin1String("table"))
+            out.exec(e.sql);
+    for (const SchemaEntry& e : wanted) {
+        if (e.type != QLatin1String("table"))
+            continue;
+        const QStringList liveColumns = columnsOf(out, QStringLiteral("old"), e.name);
+        if (liveColumns.isEmpty())
+            continue; // a table the live file lacks stays empty
+        QStringList shared;
+        for (const QString& c : columnsOf(out, QStringLiteral("main"), e.name))
+            if (liveColumns.contains(c, Qt::CaseInsensitive))
+                shared << c;
+        carryRows(out, e.name, shared, lost);
+    }
+    // Indexes last: built once over all rows.
+    for (const SchemaEntry& e : wanted)
+        if (e.type == QLatin1String("index"))
+            out.exec(e.sql);
+    out.exec(QStringLiteral("DETACH DATABASE old"));
+    out.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    out.close();
+    return lost;
+}
+
+QStringList Maintenance::repair()
 {
     const QString source = repairSourceDir();
     const QString dbName = QFileInfo(databaseFile()).fileName();
-    if (!QFileInfo(QDir(source).filePath(dbName)).isFile())
+    const QString structure = QDir(source).filePath(dbName);
+    if (!QFileInfo(structure).isFile())
         throw failed(QStringLiteral("修复文件夹%1中没有数据库文件%2，无法修复。").arg(native(source), dbName));
-    replaceDataFolderFrom(source, [this] {
-        try {
-            packAndReindex(repairTables());
-        } catch (const Failure& f) {
-            throw Failure(f.kind(), QStringLiteral("XF中的文件已复制到数据文件夹，但整理数据时出错：") + f.message(), f.table());
-        }
-    });
+    if (!QFileInfo(databaseFile()).isFile())
+        throw failed(QStringLiteral("数据文件夹中没有数据库文件%1，无法修复。请用备份恢复数据。").arg(dbName));
+    QTemporaryDir work(QDir(m_programDir).filePath(QStringLiteral(".clgl-repair-XXXXXX")));
+    if (!work.isValid())
+        throw failed(QStringLiteral("无法在%1中创建修复用的临时文件夹。").arg(native(m_programDir)));
+    QStringList lost;
+    replaceDataFolderFrom(
+        work.path(),
+        [this] {
+            try {
+                packAndReindex(repairTables());
+            } catch (const Failure& f) {
+                throw Failure(f.kind(), QStringLiteral("数据库已重建，但整理数据时出错：") + f.message(), f.table());
+            }
+        },
+        [&] {
+            try {
+                lost = rebuildDatabase(structure, QDir(work.path()).filePath(dbName));
+            } catch (const DbError& e) {
+                if (e.isBusy())
+                    throw failed(QString::fromUtf8(kBusyText));
+                throw failed(QStringLiteral("数据库未能重建，现有的数据没有改动：%1").arg(e.message()));
+            }
+        });
+    return lost;
 }
 
 void Maintenance::tidy()

@@ -83,7 +83,9 @@ public:
     // again afterwards, whatever happened.
     void backup(const QString& targetDir);
     void restore(const QString& sourceDir);
-    void repair();
+    // Rebuilds the database with the structure of XF's database and every row of the
+    // live one; returns the rows a damaged file did not give up (empty: every row kept).
+    QStringList repair();
     void tidy();
     void deleteBefore(const QDate& cutoff);
     void rebuild();
@@ -92,7 +94,9 @@ public:
 private:
     void installFiles(const QString& sourceDir, const QString& targetDir, bool snapshotDatabase);
     void settleLiveDatabase();
-    void replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards = {});
+    void replaceDataFolderFrom(const QString& sourceDir, const std::function<void()>& afterwards = {},
+                               const std::function<void()>& beforehand = {});
+    QStringList rebuildDatabase(const QString& structureFile, const QString& target) const;
     void packAndReindex(const QStringList& tables);
 
     QString m_programDir;

@@ -19,6 +19,16 @@ void failedMessage(const QString& what, const Failure& f)
     Messages::show(what + QLatin1Char('\n') + f.message(), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
 }
 
+// What a repair could not read, at most a screenful of it.
+QString lostText(const QStringList& lost)
+{
+    constexpr int kShown = 12;
+    QString text = QStringLiteral("数据库已修复，但数据库文件已损坏，下列记录无法读取，没有保留：\n") + lost.mid(0, kShown).join(QLatin1Char('\n'));
+    if (lost.size() > kShown)
+        text += QStringLiteral("\n……共%1处").arg(lost.size());
+    return text;
+}
+
 // dir1 back to the program folder once the action has run, whatever happened.
 struct Dir1Reset {
     ~Dir1Reset() { appState().dir1 = appState().programDir; }
@@ -97,22 +107,25 @@ void restore(QWidget*)
 void repair(QWidget*)
 {
     if (!Messages::askYesNo(
-            QStringLiteral("数据库修复将用XF文件夹中的文件替换现有的数据，现有数据将被覆盖，请先备份。是否继续修复？"),
+            QStringLiteral("数据库修复将按XF文件夹中的表结构重建数据库和索引，现有的数据全部保留。修复前请先备份。是否继续修复？"),
             QStringLiteral("数据库修复")))
         return;
     std::optional<Failure> failure;
+    QStringList lost;
     {
         Win1 progress(QStringLiteral("数据库修复"), QStringLiteral("正在修复数据，请稍候"));
         try {
-            Maintenance(appState().programDir).repair();
+            lost = Maintenance(appState().programDir).repair();
         } catch (const Failure& f) {
             failure = f;
         }
     }
     if (failure)
         failedMessage(QStringLiteral("数据库修复没有完成。"), *failure);
-    else
+    else if (lost.isEmpty())
         done(QStringLiteral("数据已成功修复。"));
+    else
+        Messages::show(lostText(lost), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("数据库修复"));
 }
 
 void cleanup(QWidget*)

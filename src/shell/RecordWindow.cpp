@@ -102,7 +102,10 @@ void RecordWindow::leave(int index)
     const QString value = m_boxes[index]->text();
     if (value == m_stored[index])
         return;
-    writeField(m_fields[index].name, value);
+    if (!writeField(m_fields[index].name, value)) {
+        loadRecord();
+        return;
+    }
     m_stored[index] = value;
 }
 

@@ -29,7 +29,8 @@ protected:
 
     // Reads the record (fields by name); false when there is none.
     virtual bool readRecord(QVariantMap& values) = 0;
-    virtual void writeField(const QString& field, const QString& value) = 0;
+    // false when the record is gone: the window has said so, and reads it afresh.
+    virtual bool writeField(const QString& field, const QString& value) = 0;
 
     // Fills the boxes from the record; call at the end of the derived constructor.
     void loadRecord();

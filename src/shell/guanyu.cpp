@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Messages.h"
 #include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -51,12 +52,16 @@ bool Guanyu::readRecord(QVariantMap& values)
     return true;
 }
 
-void Guanyu::writeField(const QString& field, const QString& value)
+bool Guanyu::writeField(const QString& field, const QString& value)
 {
     // The file is read afresh so that a field written meanwhile is kept.
     dbf::Content content = dbf::read(tableFile());
-    if (content.rows.isEmpty())
-        return;
+    if (content.rows.isEmpty()) {
+        Messages::show(QStringLiteral("经营单位信息已被其他用户删除，您的修改没有保存。"), MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("提示"));
+        return false;
+    }
     content.rows.front()[field] = value;
     dbf::write(tableFile(), content.fields, content.rows);
+    return true;
 }

@@ -11,5 +11,5 @@ public:
 
 protected:
     bool readRecord(QVariantMap& values) override;
-    void writeField(const QString& field, const QString& value) override;
+    bool writeField(const QString& field, const QString& value) override;
 };

@@ -1,6 +1,7 @@
 #include "shell/yonghuxinxi.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/Messages.h"
 
 Yonghuxinxi::Yonghuxinxi(QWidget* parent)
     : RecordWindow(QStringLiteral("用户信息"), QStringLiteral("用户信息"),
@@ -25,7 +26,11 @@ bool Yonghuxinxi::readRecord(QVariantMap& values)
     return true;
 }
 
-void Yonghuxinxi::writeField(const QString& field, const QString& value)
+bool Yonghuxinxi::writeField(const QString& field, const QString& value)
 {
-    Database::shared().update(QStringLiteral("zcb"), m_recno, {{field, value}});
+    if (Database::shared().update(QStringLiteral("zcb"), m_recno, {{field, value}}) == 1)
+        return true;
+    Messages::show(QStringLiteral("用户信息已被其他用户删除，您的修改没有保存。"), MsgIcon::Exclamation, MsgButtons::Ok,
+                   QStringLiteral("提示"));
+    return false;
 }

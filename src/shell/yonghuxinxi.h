@@ -10,7 +10,7 @@ public:
 
 protected:
     bool readRecord(QVariantMap& values) override;
-    void writeField(const QString& field, const QString& value) override;
+    bool writeField(const QString& field, const QString& value) override;
 
 private:
     qint64 m_recno = -1;

@@ -247,32 +247,31 @@ private Q_SLOTS:
         QTest::addColumn<QList<AdjustmentLine>>("rows");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("warning");
         const QList<AdjustmentLine> fine = lines({line(1, 1, "1")});
         AdjustmentLine missing = line(2, 1, "1");
         missing.code = QStringLiteral("6900000000099");
-        QTest::newRow("loss, store") << "bs" << 1 << fine << "报损库不能为空" << 0 << false;
-        QTest::newRow("loss, keeper") << "bs" << 2 << fine << "经办人不能为空" << 0 << false;
-        QTest::newRow("loss, note") << "bs" << 3 << fine << "报损说明不能为空" << 0 << false;
-        QTest::newRow("loss, row 1 empty") << "bs" << 0 << lines({line(2, 1, "1")}) << "你还没录入报损材料，不能进行报损操作！" << 0 << true;
+        QTest::newRow("loss, store") << "bs" << 1 << fine << "报损库不能为空" << 0;
+        QTest::newRow("loss, keeper") << "bs" << 2 << fine << "经办人不能为空" << 0;
+        QTest::newRow("loss, note") << "bs" << 3 << fine << "报损说明不能为空" << 0;
+        QTest::newRow("loss, row 1 empty") << "bs" << 0 << lines({line(2, 1, "1")}) << "你还没录入报损材料，不能进行报损操作！" << 1;
         QTest::newRow("loss, row 1 without quantity") << "bs" << 0 << lines({line(1, 1, "0"), line(2, 2, "1")})
-                                                      << "你还没录入报损材料，不能进行报损操作！" << 0 << true;
-        QTest::newRow("loss, nothing") << "bs" << 0 << QList<AdjustmentLine>() << "你还没录入报损材料，不能进行报损操作！" << 0 << true;
-        QTest::newRow("overage, keeper") << "by" << 2 << fine << "保管员不能为空" << 0 << false;
+                                                      << "你还没录入报损材料，不能进行报损操作！" << 1;
+        QTest::newRow("loss, nothing") << "bs" << 0 << QList<AdjustmentLine>() << "你还没录入报损材料，不能进行报损操作！" << 1;
+        QTest::newRow("overage, keeper") << "by" << 2 << fine << "保管员不能为空" << 0;
         // The overage window checks neither storehouse nor explanation.
-        QTest::newRow("overage, nothing") << "by" << 1 << QList<AdjustmentLine>() << "你还没录入报溢材料，不能进行报溢操作！" << 0 << true;
+        QTest::newRow("overage, nothing") << "by" << 1 << QList<AdjustmentLine>() << "你还没录入报溢材料，不能进行报溢操作！" << 1;
         for (const char* p : {"bs", "by"}) {
             const QString word = QString::fromLatin1(p) == QLatin1String("bs") ? QStringLiteral("报损") : QStringLiteral("报溢");
             const QByteArray tag = QByteArray(p) + ", ";
             // The first row without a quantity, before any other row check.
             QTest::newRow(QByteArray(tag + "row without quantity").constData())
-                << p << 0 << lines({line(1, 1, "1"), line(3, 2, "0"), line(4, 1, "-1"), line(5, 3, "0")}) << "你还没录入丁香数量！" << 3 << true;
+                << p << 0 << lines({line(1, 1, "1"), line(3, 2, "0"), line(4, 1, "-1"), line(5, 3, "0")}) << "你还没录入丁香数量！" << 3;
             QTest::newRow(QByteArray(tag + "negative quantity").constData()) << p << 0 << lines({line(1, 1, "1"), line(2, 2, "-0.5")})
-                                                     << QString(QStringLiteral("第2行丁香的数量必须大于0，不能") + word + QStringLiteral("！")) << 2 << true;
+                                                     << QString(QStringLiteral("第2行丁香的数量必须大于0，不能") + word + QStringLiteral("！")) << 2;
             QTest::newRow(QByteArray(tag + "small unit without factor").constData()) << p << 0 << lines({line(1, 1, "1"), line(6, 4, "2")})
-                << QString(QStringLiteral("第6行纱布的大小包装单位倍数为零，不能换算，不能") + word + QStringLiteral("！")) << 6 << true;
+                << QString(QStringLiteral("第6行纱布的大小包装单位倍数为零，不能换算，不能") + word + QStringLiteral("！")) << 6;
             QTest::newRow(QByteArray(tag + "goods gone").constData()) << p << 0 << lines({line(1, 2, "1"), missing})
-                << QString(QStringLiteral("第2行的材料编号6900000000099在商品库中没有，不能") + word + QStringLiteral("！")) << 2 << true;
+                << QString(QStringLiteral("第2行的材料编号6900000000099在商品库中没有，不能") + word + QStringLiteral("！")) << 2;
         }
     }
     void refusals()
@@ -282,7 +281,6 @@ private Q_SLOTS:
         QFETCH(QList<AdjustmentLine>, rows);
         QFETCH(QString, message);
         QFETCH(int, row);
-        QFETCH(bool, warning);
         const AdjustmentKind& k = kindNamed(prefix);
         ProgramFolderFixture fx;
         goods(fx.db());
@@ -300,7 +298,6 @@ private Q_SLOTS:
         const Refusal& r = std::get<Refusal>(result);
         QCOMPARE(r.message, message);
         QCOMPARE(r.row, row);
-        QCOMPARE(r.warning, warning);
         QCOMPARE(dump(fx.db(), k), before);
     }
 

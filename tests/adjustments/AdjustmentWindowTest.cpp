@@ -5,6 +5,7 @@
 #include "adjustments/AdjustmentWindows.h"
 #include "adjustments/bsyp.h"
 #include "adjustments/byyp.h"
+#include "data/DocumentPosting.h"
 #include "app/ExchangeVariables.h"
 #include "app/Lifecycle.h"
 #include "app/WindowRegistry.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <memory>
+#include <stdexcept>
 
 using namespace adjtest;
 using docsupport::child;
@@ -78,7 +80,7 @@ struct Screen {
     EntryBox* box(int n, const char* key) { return row(n).box(QString::fromLatin1(key)); }
     QString text(int n, const char* key) { return row(n).text(QString::fromLatin1(key)); }
     QString number(int n, const char* key) { return row(n).number(QString::fromLatin1(key)).toString(); }
-    QComboBox* units(int n) { return row(n).control<QComboBox>(QStringLiteral("units")); }
+    QComboBox* units(int n) { return row(n).control<QComboBox>(QStringLiteral("unitChoice")); }
     QPushButton* command(int n) { return child<QPushButton>(w.get(), QStringLiteral("Command%1").arg(n)); }
     QLineEdit* textBox(int n) { return child<QLineEdit>(w.get(), QStringLiteral("Text%1").arg(n)); }
     void typeCode(int n, const QString& c)
@@ -309,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(s.number(1, "saleAmount"), QStringLiteral("12"));
         // A second choice keeps the prices: one conversion per fill.
         s.chooseUnit(1, QStringLiteral("瓶"));
+        QCOMPARE(s.row(1).unit().name, QStringLiteral("瓶"));
         QCOMPARE(s.number(1, "price"), QStringLiteral("2.5"));
         QCOMPARE(s.number(1, "quantity"), QStringLiteral("0"));
         QVERIFY(rec.shown.isEmpty());
@@ -480,6 +483,48 @@ private Q_SLOTS:
         QTest::keyClick(s.w.get(), Qt::Key_Escape);
         QVERIFY(!s.w->isVisible());
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("yphb")));
+    }
+
+    // A posting that fails half-way writes nothing. The loss window reports the
+    // error and stays entering; the overage window's 确定 ends the program.
+    void failedPostingWritesNothing_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("ends");
+        QTest::newRow("loss") << "bs" << "disk full" << 0;
+        QTest::newRow("overage") << "by" << "操作不当，为了保证数据安全，请先退出再登录本窗口" << 1;
+    }
+    void failedPostingWritesNothing()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, message);
+        QFETCH(int, ends);
+        const AdjustmentKind& k = kindNamed(prefix);
+        ProgramFolderFixture fx;
+        goodsAndLists(fx.db());
+        RecordingMessages rec;
+        Screen s(k);
+        s.header();
+        s.typeCode(1, code(1));
+        s.quantity(1, QStringLiteral("2"));
+        s.typeCode(2, code(2));
+        s.quantity(2, QStringLiteral("1"));
+        const QStringList before = docsupport::dump(fx.db(), {QStringLiteral("ypb"), k.headerTable(), k.lineTable()});
+        data::DocumentPosting::setLineHook([](int posted) {
+            if (posted == 1)
+                throw std::runtime_error("disk full");
+        });
+        s.command(1)->click();
+        data::DocumentPosting::setLineHook({});
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(rec.shown[0].text.contains(message), qPrintable(rec.shown[0].text));
+        QCOMPARE(fx.endRequests(), ends);
+        QCOMPARE(docsupport::dump(fx.db(), {QStringLiteral("ypb"), k.headerTable(), k.lineTable()}), before);
+        if (!ends) {
+            QVERIFY(s.command(1)->isEnabled());
+            QVERIFY(!s.command(2)->isEnabled());
+        }
     }
 
     void closingBeforePostingWritesNothing_data() { kinds(); }

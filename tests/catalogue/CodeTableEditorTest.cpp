@@ -206,6 +206,23 @@ private Q_SLOTS:
         QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "B3"}));
     }
 
+    void deleteOfARowGoneElsewhere()
+    {
+        ProgramFolderFixture fx;
+        fillStores(fx.db(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        Editor e;
+        e.select(1);
+        otherCopy(fx.dir())->exec(QStringLiteral("DELETE FROM yplb WHERE yplb = 'B'"));
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::Yes);
+        e.button("Command3")->click();
+        QCOMPARE(rec.texts(), (QStringList {kDelete, catalogue::Yk::goneText()}));
+        QCOMPARE(rec.shown[1].icon, MsgIcon::Exclamation);
+        QCOMPARE(column(fx.db(), "yplb", "yplb"), (QStringList {"A", "C"}));
+        QCOMPARE(e.grid()->model()->rowCount(), 2);
+        QCOMPARE(cell(e.grid(), 1, 0), QStringLiteral("C"));
+    }
+
     void rowChangedElsewhereIsNotOverwritten()
     {
         ProgramFolderFixture fx;

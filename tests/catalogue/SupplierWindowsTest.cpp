@@ -361,6 +361,24 @@ private Q_SLOTS:
         }
     }
 
+    void deleteOfARowAnotherCopyDeleted()
+    {
+        ProgramFolderFixture fx;
+        addSupplier(fx.db(), QStringLiteral("000001"), QStringLiteral("甲"));
+        addSupplier(fx.db(), QStringLiteral("000002"), QStringLiteral("乙"));
+        catalogue::Gsxx w;
+        w.show();
+        button(&w, "Command3")->click();
+        otherCopy(fx.dir())->exec(QStringLiteral("DELETE FROM gys WHERE \"供应商\" = '甲'"));
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::Yes);
+        button(&w, "Command8")->click();
+        QCOMPARE(rec.texts(), (QStringList {QStringLiteral("是否确认删除当前记录!"), QStringLiteral("该供应商信息已被其他用户删除！")}));
+        QCOMPARE(rec.shown[1].icon, MsgIcon::Exclamation);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(column(fx.db(), "gys", "供应商"), QStringList {"乙"});
+    }
+
     void deleteAnsweredNo()
     {
         ProgramFolderFixture fx;

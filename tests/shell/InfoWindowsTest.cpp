@@ -1,3 +1,5 @@
+#include "data/Install.h"
+#include "platform/db/Database.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/ui/Messages.h"
 #include "shell/guanyu.h"
@@ -27,6 +29,16 @@ QString zcb(Database& db, const char* field)
 QVariantMap dealer()
 {
     return dbf::read(Guanyu::tableFile()).rows.value(0);
+}
+// Shown, active (boxes are left by moving the focus) and switched to editing.
+bool openForEditing(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    button(w, "Command1")->click();
+    return true;
 }
 // Types into a box and leaves it for the next one.
 void typeAndLeave(QLineEdit* into, const QString& text, QWidget* next)
@@ -97,10 +109,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         {
             Yonghuxinxi w;
-            w.show();
-            w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-            button(w, "Command1")->click();
+            QVERIFY(openForEditing(w));
             typeAndLeave(box(w, QStringLiteral("单位名称")), QStringLiteral("澄岭禾人民医院"), box(w, QStringLiteral("地区")));
             QCOMPARE(zcb(fx.db(), "单位名称"), QStringLiteral("澄岭禾人民医院"));
             // Typed but not left: 退出 keeps it all the same.
@@ -119,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(button(again, "Command1")->text(), QStringLiteral("修改"));
     }
 
+    void usingUnitGoneElsewhereIsReported()
+    {
+        ProgramFolderFixture fx;
+        Yonghuxinxi w;
+        QVERIFY(openForEditing(w));
+        {
+            Database other;
+            other.open(fx.dir() + QLatin1String(data::kDatabaseFile));
+            other.exec(QStringLiteral("DELETE FROM zcb"));
+        }
+        RecordingMessages rec;
+        typeAndLeave(box(w, QStringLiteral("单位名称")), QStringLiteral("澄岭禾人民医院"), box(w, QStringLiteral("地区")));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("用户信息已被其他用户删除，您的修改没有保存。")});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM zcb")).toInt(), 0);
+        QCOMPARE(box(w, QStringLiteral("单位名称"))->text(), QString());
+        QVERIFY(!button(w, "Command1")->isEnabled());
+        button(w, "Command2")->click();
+        QCOMPARE(rec.shown.size(), 1);
+    }
+
     void boxesTakeNoMoreBytesThanTheField_data()
     {
         QTest::addColumn<QString>("field");
@@ -135,10 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         ProgramFolderFixture fx;
         Yonghuxinxi w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        button(w, "Command1")->click();
+        QVERIFY(openForEditing(w));
         typeAndLeave(box(w, field), typed, box(w, QStringLiteral("单位地址")));
         QCOMPARE(box(w, field)->text(), kept);
         QCOMPARE(zcb(fx.db(), field.toUtf8().constData()), kept);
@@ -148,10 +175,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture fx;
         Guanyu w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        button(w, "Command1")->click();
+        QVERIFY(openForEditing(w));
         typeAndLeave(box(w, QStringLiteral("邮件")), QStringLiteral("sales@clh.cn"), box(w, QStringLiteral("户名")));
         typeAndLeave(box(w, QStringLiteral("户名")), QStringLiteral("澄岭软件"), box(w, QStringLiteral("帐号")));
         QCOMPARE(dealer().value(QStringLiteral("邮件")).toString(), QStringLiteral("sales@clh.cn"));

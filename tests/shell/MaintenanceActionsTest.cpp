@@ -211,16 +211,16 @@ private Q_SLOTS:
         QCOMPARE(appState().dir1, QString());
     }
 
-    void repairAsksAndThenPutsTheSourceInPlace()
+    void repairAsksAndThenKeepsTheData()
     {
         ProgramFolderFixture fx;
-        const Contents installed = contentsOf(fx.db());
         fillSample(fx.db());
         const Contents live = contentsOf(fx.db());
         {
             RecordingMessages messages;
             maintenance::repair(nullptr);
-            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral(
+                "数据库修复将按XF文件夹中的表结构重建数据库和索引，现有的数据全部保留。修复前请先备份。是否继续修复？")});
             QCOMPARE(messages.shown[0].defaultButton, 2);
             QCOMPARE(contentsOf(fx.db()), live);
         }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(progress.seen.value(0), QStringLiteral("数据库修复|正在修复数据，请稍候"));
         QCOMPARE(messages.lastText(), QStringLiteral("数据已成功修复。"));
         QCOMPARE(messages.shown.last().icon, MsgIcon::Information);
-        QCOMPARE(contentsOf(fx.db()), installed);
+        QCOMPARE(contentsOf(fx.db()), live);
     }
 
     void cleanupCancelledDoesNothing()

@@ -44,6 +44,20 @@ void failingWrite(const QString& to)
     throw DbError(QStringLiteral("磁盘已满"));
 }
 
+// The statements of every table and index.
+QStringList structureOf(Database& db)
+{
+    QStringList out;
+    for (const QVariantMap& r : db.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type DESC, name")))
+        out << r.value(QStringLiteral("sql")).toString();
+    return out;
+}
+
+QString anIndexOf(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? ORDER BY name LIMIT 1"), {table}).toString();
+}
+
 QVariantMap doc(const QString& dh, const QString& dateField, const QString& date)
 {
     return {{QStringLiteral("dh"), dh}, {dateField, date}};
@@ -61,7 +75,12 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         const QString xf = fx.dir() + QStringLiteral("XF/cykdata.db");
         QVERIFY(QFileInfo(xf).isFile());
-        QCOMPARE(contentsOf(xf), contentsOf(fx.db()));
+        Database source;
+        source.open(xf);
+        QCOMPARE(structureOf(source), structureOf(fx.db()));
+        // The structure alone: no operator, no row of any table.
+        for (const auto& rows : contentsOf(source))
+            QVERIFY(rows.isEmpty());
     }
 
     void backupRestoredIntoAFreshFolderGivesIdenticalTables()
@@ -254,15 +273,144 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(fx.db()), saved);
     }
 
-    void repairPutsTheRepairSourceInPlace()
+    void repairKeepsEveryRow_data()
+    {
+        QTest::addColumn<bool>("olderSource");
+        QTest::addColumn<bool>("indexLost");
+        QTest::newRow("structure from XF") << false << false;
+        QTest::newRow("XF of an older installation, with rows") << true << false;
+        QTest::newRow("an index gone from the live file") << false << true;
+    }
+
+    void repairKeepsEveryRow()
+    {
+        QFETCH(bool, olderSource);
+        QFETCH(bool, indexLost);
+        ProgramFolderFixture fx;
+        Database& db = fx.db();
+        const QString xf = fx.dir() + QStringLiteral("XF/cykdata.db");
+        if (olderSource) {
+            // Earlier installations put the whole initial database there.
+            QFile::remove(xf);
+            QVERIFY(QFile::copy(dbFileOf(fx.dir()), xf));
+            Database old;
+            old.open(xf);
+            old.insert(QStringLiteral("mmtbl"), {{QStringLiteral("uid"), QStringLiteral("旧操作员")}});
+        }
+        fillSample(db);
+        db.insert(QStringLiteral("mmtbl"), {{QStringLiteral("uid"), QStringLiteral("张三")},
+                                            {QStringLiteral("pwd"), QStringLiteral("0123456789abcdef")},
+                                            {QStringLiteral("dom"), qint64(12345)}});
+        db.exec(QStringLiteral("UPDATE \"mmtbl\" SET \"pwd\" = ? WHERE \"uid\" = ?"), {QStringLiteral("changed"), QStringLiteral("管理员")});
+        const qint64 gone = db.insert(QStringLiteral("ypb"), {{QStringLiteral("ypbh"), QStringLiteral("0000000000002")}});
+        db.insert(QStringLiteral("ypb"), {{QStringLiteral("ypbh"), QStringLiteral("0000000000003")}});
+        db.remove(QStringLiteral("ypb"), gone); // a gap in the stored order stays
+        const QStringList structure = structureOf(db);
+        if (indexLost)
+            db.exec(QStringLiteral("DROP INDEX ") + schema::quoted(anIndexOf(db, QStringLiteral("jxc"))));
+        const Contents live = contentsOf(db);
+
+        QCOMPARE(Maintenance(fx.dir()).repair(), QStringList());
+        QVERIFY(db.isOpen());
+        QCOMPARE(contentsOf(db), live);
+        QCOMPARE(structureOf(db), structure);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(db.insert(QStringLiteral("ypb"), {}), live.value(QStringLiteral("ypb")).last().value(QStringLiteral("recno")).toLongLong() + 1);
+        QVERIFY(QDir(fx.dir()).entryList({QStringLiteral(".clgl-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+
+    // Pages of the live file overwritten: an index's (every row still readable
+    // from the table) or one of a table's own (its rows are lost, the rest kept).
+    void repairRecoversADamagedFile_data()
+    {
+        QTest::addColumn<bool>("tablePage");
+        QTest::addColumn<int>("which"); // of the table's leaves: 0 the first, 1 the middle one
+        QTest::newRow("damaged index") << false << 0;
+        QTest::newRow("damaged table page") << true << 1;
+        QTest::newRow("damaged first table page") << true << 0;
+    }
+
+    void repairRecoversADamagedFile()
+    {
+        QFETCH(bool, tablePage);
+        QFETCH(int, which);
+        ProgramFolderFixture fx;
+        Database& db = fx.db();
+        fillSample(db);
+        {
+            Transaction tx(db);
+            for (int i = 1; i <= 3000; ++i)
+                db.insert(QStringLiteral("jxc"), {{QStringLiteral("ypbh"), QStringLiteral("%1").arg(i, 13, 10, QLatin1Char('0'))},
+                                                  {QStringLiteral("录单时间"), QStringLiteral("2026-12-01")},
+                                                  {QStringLiteral("进货数量"), i}});
+            tx.commit();
+        }
+        const Contents before = contentsOf(db);
+        const QString object = tablePage ? QStringLiteral("jxc") : anIndexOf(db, QStringLiteral("jxc"));
+        // A leaf in the middle of the table; every page of the index.
+        const ResultRows pages = db.select(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno"), {object});
+        QVERIFY(pages.size() > 4);
+        const int pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        QList<int> damaged;
+        qint64 lostRows = 0;
+        if (tablePage) {
+            const int leaf = which == 0 ? 0 : int(pages.size()) / 2;
+            damaged << pages.at(leaf, 0).toInt();
+            lostRows = pages.at(leaf, 1).toLongLong();
+        } else {
+            for (int i = 0; i < pages.size(); ++i)
+                damaged << pages.at(i, 0).toInt();
+        }
+        db.close();
+        {
+            QFile f(dbFileOf(fx.dir()));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (int page : damaged) {
+                QVERIFY(f.seek(qint64(page - 1) * pageSize));
+                f.write(QByteArray(pageSize, char(0x5A)));
+            }
+        }
+        db.open(dbFileOf(fx.dir()));
+        QVERIFY(db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"));
+
+        const QStringList lost = Maintenance(fx.dir()).repair();
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        Contents after = contentsOf(db);
+        if (!tablePage) {
+            QCOMPARE(lost, QStringList());
+            QCOMPARE(after, before);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM jxc WHERE ypbh = ?"), {QStringLiteral("0000000001500")}).toInt(), 1);
+            return;
+        }
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(lost.first().startsWith(QStringLiteral("表 jxc 中记录号 ")), qPrintable(lost.first()));
+        if (which == 0)
+            QCOMPARE(lost.first(), QStringLiteral("表 jxc 中记录号 1 至 %1 之间的记录").arg(lostRows));
+        QCOMPARE(count(db, QStringLiteral("jxc")), 3000 - lostRows);
+        // What was kept is as it was, and nothing else changed.
+        QList<QVariantMap> kept = before.value(QStringLiteral("jxc"));
+        const QList<QVariantMap> left = after.value(QStringLiteral("jxc"));
+        for (const QVariantMap& row : left)
+            QVERIFY(kept.contains(row));
+        after.remove(QStringLiteral("jxc"));
+        Contents rest = before;
+        rest.remove(QStringLiteral("jxc"));
+        QCOMPARE(after, rest);
+    }
+
+    void repairRefusesAFileThatIsNoDatabase()
     {
         ProgramFolderFixture fx;
-        const Contents installed = contentsOf(fx.db());
-        fillSample(fx.db());
-        Maintenance(fx.dir()).repair();
-        QVERIFY(fx.db().isOpen());
-        QCOMPARE(contentsOf(fx.db()), installed);
-        QCOMPARE(fx.db().scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        fx.db().close();
+        writeFile(dbFileOf(fx.dir()), QByteArray(8192, 'z'));
+        const QByteArray before = digestOf(dbFileOf(fx.dir()));
+        try {
+            Maintenance(fx.dir()).repair();
+            QFAIL("repaired");
+        } catch (const Failure& f) {
+            QVERIFY2(f.message().contains(QStringLiteral("备份")), qPrintable(f.message()));
+        }
+        QCOMPARE(digestOf(dbFileOf(fx.dir())), before);
     }
 
     void repairWithoutItsSourceChangesNothing()

@@ -115,15 +115,16 @@ void Model::discard(int row)
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void Model::removeRow(int row)
+bool Model::removeRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
-        return;
-    if (m_rows[row].recno >= 0)
-        m_db.remove(m_config.table, m_rows[row].recno);
+        return true;
+    if (m_rows[row].recno >= 0 && m_db.remove(m_config.table, m_rows[row].recno) != 1)
+        return false;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
     endRemoveRows();
+    return true;
 }
 
 int Model::rowCount(const QModelIndex& parent) const
@@ -380,9 +381,15 @@ void CodeTableEditor::removeCurrent()
     const int row = currentRow();
     if (row < 0)
         return;
+    bool removed = false;
     {
         const QScopedValueRollback<bool> quiet(m_moving, true);
-        m_model->removeRow(row);
+        removed = m_model->removeRow(row);
+    }
+    if (!removed) {
+        Messages::show(goneText(), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+        const QScopedValueRollback<bool> quiet(m_moving, true);
+        m_model->reload();
     }
     select(row);
 }

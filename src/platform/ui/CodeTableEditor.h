@@ -50,7 +50,7 @@ public:
     bool commit(int row);
     bool pending(int row) const;
     void discard(int row);             // an unwritten appended row disappears
-    void removeRow(int row);           // deletes the stored row
+    bool removeRow(int row);           // deletes the stored row; false when it was gone already
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -84,6 +84,7 @@ public:
     QTableView* grid() const { return m_grid; }
 
     static QString conflictText() { return QStringLiteral("该记录已被其他用户修改，您的修改没有保存。"); }
+    static QString goneText() { return QStringLiteral("该记录已被其他用户删除。"); }
 
 protected:
     void done(int r) override;

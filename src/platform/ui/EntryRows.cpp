@@ -291,9 +291,19 @@ void EntryRows::addUnitSwitch(const UnitSwitch& s, const QStringList& units)
 
 bool EntryRows::switchUnit(EntryRow& row, const QString& unit)
 {
-    if (!m_unitSwitch || row.m_unit.small)
+    if (!m_unitSwitch)
         return false;
     const UnitSwitch& s = *m_unitSwitch;
+    if (row.m_unit.small) {
+        if (!s.rechoose)
+            return false;
+        row.m_unit.name = unit;
+        for (const QString& k : s.zeroKeys)
+            row.setNumber(k, Decimal());
+        if (s.switched)
+            s.switched(row);
+        return true;
+    }
     const Decimal factor = row.number(s.factorKey);
     const QString refusal = row.isFree() ? s.noGoodsText : factor <= Decimal() ? s.noFactorText : QString();
     if (row.isFree() || factor <= Decimal()) {
@@ -312,7 +322,7 @@ bool EntryRows::switchUnit(EntryRow& row, const QString& unit)
     row.m_unit = RowUnit {true, unit, factor};
     if (auto* c = row.control<QComboBox>(s.controlKey)) {
         c->setCurrentIndex(c->findText(unit));
-        c->setEnabled(false);
+        c->setEnabled(s.rechoose);
     }
     if (s.switched)
         s.switched(row);

@@ -73,6 +73,9 @@ struct UnitSwitch {
     QString noFactorText; // ... for goods whose factor is 0
     std::function<void(const QString& text)> refuse; // how the window shows a refusal
     std::function<void(EntryRow& row)> switched;     // after a switch (totals, focus)
+    // A further choice in a small unit changes the unit the row counts in and sets the
+    // zero keys to 0 again, dividing nothing; the drop-down stays open (loss, overage).
+    bool rechoose = false;
 };
 
 // What a fill from goods keeps or resets.
@@ -206,7 +209,8 @@ public:
     // The switch: refused on a row without goods or with a factor of 0 or less (the
     // drop-down goes back to empty); otherwise the unit box is emptied, the zero
     // keys set to 0, the prices divided by the factor once, and the drop-down holds
-    // the unit, disabled, until the row is cleared or filled with other goods.
+    // the unit, disabled (open with rechoose), until the row is cleared or filled
+    // with other goods.
     bool switchUnit(EntryRow& row, const QString& unit);
     // Back to the stock unit: the drop-down empty and enabled.
     void resetUnit(EntryRow& row) const;

@@ -55,7 +55,7 @@ struct Rows {
     QWidget w;
     EntryRows rows {&w, columns(), {}, 3, nameOf};
     int switched = 0;
-    Rows()
+    explicit Rows(bool rechoose = false)
     {
         GoodsRule rule;
         rule.keptForSameGoods = {QStringLiteral("unit"), QStringLiteral("sale"), QStringLiteral("price"), QStringLiteral("factor"),
@@ -67,6 +67,7 @@ struct Rows {
         s.noGoodsText = QStringLiteral("本行还没有商品，不能切换单位");
         s.noFactorText = QStringLiteral("该商品的大小包装倍数为零，不能切换单位");
         s.switched = [this](EntryRow&) { ++switched; };
+        s.rechoose = rechoose;
         rows.addUnitSwitch(s, {QStringLiteral("盒"), QStringLiteral("支"), QStringLiteral("片")});
     }
     EntryRow& row(int n) { return rows.row(n); }
@@ -130,6 +131,29 @@ private Q_SLOTS:
         // No second division while the row holds these goods.
         QVERIFY(!r.rows.switchUnit(r.row(1), QStringLiteral("片")));
         QCOMPARE(r.row(1).number(QStringLiteral("sale")), D(unitSale.toLatin1()));
+    }
+
+    // Loss and overage: a further choice changes the unit and starts the quantity
+    // again, and divides nothing; other goods end it.
+    void rechooseChangesTheUnitOnly()
+    {
+        RecordingMessages rec;
+        Rows r(true);
+        r.rows.fillGoods(r.row(1), goods("1", "30", "25", "10"), kFill);
+        r.choose(1, QStringLiteral("支"));
+        QVERIFY(r.combo(1)->isEnabled());
+        r.row(1).setNumber(QStringLiteral("quantity"), Decimal(4));
+        r.choose(1, QStringLiteral("片"));
+        QCOMPARE(r.switched, 2);
+        QCOMPARE(r.row(1).unit().name, QStringLiteral("片"));
+        QVERIFY(r.row(1).number(QStringLiteral("quantity")).isZero());
+        QCOMPARE(r.row(1).number(QStringLiteral("price")), D("2.5"));
+        QCOMPARE(r.row(1).number(QStringLiteral("sale")), D("3"));
+        QCOMPARE(r.row(1).inStockUnits(D("5")), D("0.5"));
+        r.rows.fillGoods(r.row(1), goods("2", "30", "25", "10"), kFill);
+        QVERIFY(!r.row(1).smallUnit());
+        QCOMPARE(r.combo(1)->currentIndex(), -1);
+        QVERIFY(rec.shown.isEmpty());
     }
 
     void switchRefused_data()
