@@ -17,6 +17,9 @@ using adjustments::AdjustmentPosting;
 using adjustments::Posted;
 using adjustments::Refusal;
 
+// Before any use: declared after one, the type's automatic declaration is already taken.
+Q_DECLARE_METATYPE(QList<AdjustmentLine>)
+
 namespace {
 Decimal D(const QString& s)
 {
@@ -383,8 +386,6 @@ private Q_SLOTS:
         QCOMPARE(dump(fx.db(), k), before);
     }
 };
-
-Q_DECLARE_METATYPE(QList<AdjustmentLine>)
 
 CLGL_TEST(AdjustmentPostingTest)
 #include "AdjustmentPostingTest.moc"

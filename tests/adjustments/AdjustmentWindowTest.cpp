@@ -17,6 +17,7 @@
 #include "platform/ui/ReportService.h"
 #include <QComboBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
 
@@ -525,6 +526,29 @@ private Q_SLOTS:
             QVERIFY(s.command(1)->isEnabled());
             QVERIFY(!s.command(2)->isEnabled());
         }
+    }
+
+    // A layout that cannot be shown goes to the window's error handler; "printed" is never said.
+    void printWithoutLayoutEndsTheProgram_data() { kinds(); }
+    void printWithoutLayoutEndsTheProgram()
+    {
+        QFETCH(QString, prefix);
+        const AdjustmentKind& k = kindNamed(prefix);
+        ProgramFolderFixture fx;
+        goodsAndLists(fx.db());
+        QTemporaryDir empty;
+        ReportService::setLayoutFolder(empty.path());
+        RecordingMessages rec;
+        Screen s(k);
+        s.header();
+        s.typeCode(1, code(1));
+        s.quantity(1, QStringLiteral("1"));
+        s.command(1)->click();
+        rec.clear();
+        s.command(2)->click();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口")});
+        QCOMPARE(fx.endRequests(), 1);
+        ReportService::setLayoutFolder(QString());
     }
 
     void closingBeforePostingWritesNothing_data() { kinds(); }
