@@ -11,6 +11,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DocumentRefusal.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -491,9 +492,10 @@ void Yktk::save()
         rows << l;
     }
     const auto refused = [this](const data::Refusal& r) {
-        warn(r.message);
         if (r.row > 0)
-            m_rows->row(r.row).box(QStringLiteral("quantity"))->setFocus();
+            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
+        else
+            warn(r.message);
     };
     if (text::trim(h.keeper).isEmpty())
         return warn(QStringLiteral("保管员不能为空"), QStringLiteral("提示"));
@@ -506,10 +508,7 @@ void Yktk::save()
     if (const auto* r = std::get_if<data::Refusal>(&result))
         return refused(*r);
     const DeptReturnPosted& p = std::get<DeptReturnPosted>(result);
-    if (p.moved) {
-        Messages::hint(QString::fromUtf8(data::kNumberMoved).arg(QStringLiteral("退货"), m_numberBox->text(), p.number));
-        m_numberBox->setText(p.number);
-    }
+    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退货"), m_numberBox->text(), p.number);
     m_lines->refresh();
     update();
     Messages::hint(QString::fromUtf8(kPosted));
