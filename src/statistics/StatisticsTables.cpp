@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
+#include "statistics/PeriodReport.h"
 #include <stdexcept>
 
 namespace statistics {
@@ -150,7 +151,7 @@ const PeriodKind& periodKind(const QString& code)
 Predicate selectedLines(const PeriodKind& kind, const Selection& s)
 {
     Predicate where = Predicate::raw(QStringLiteral("\"rq\" >= ? AND \"rq\" <= ?"),
-                                     {text::dateToStored(s.from), text::dateToStored(s.to)})
+                                     {boundDate(s.from), boundDate(s.to)})
         && Predicate::prefix(QStringLiteral("yk"), s.storehouse) && Predicate::prefix(kind.category, s.category);
     if (kind.department)
         where = where && Predicate::prefix(QStringLiteral("yh"), s.department);
@@ -176,8 +177,8 @@ qint64 appendRow(Database& db, const PeriodKind& kind, const Selection& s, const
 {
     QVariantMap row {
         {QStringLiteral("报送单位"), unit},
-        {QStringLiteral("开始日期"), text::dateToStored(s.from)},
-        {QStringLiteral("结束日期"), text::dateToStored(s.to)},
+        {QStringLiteral("开始日期"), s.from},
+        {QStringLiteral("结束日期"), s.to},
         {QStringLiteral("药品库别"), text::trim(s.storehouse)},
         {QStringLiteral("药品种类"), text::trim(s.category)},
         {kind.purchaseSum, stored(kind, kind.purchaseSum, sums.purchase)},
@@ -200,8 +201,8 @@ ReportRequest printRequest(const PeriodKind& kind, const QDate& from, const QDat
     ReportRequest r;
     r.layout = kind.code;
     r.table = kind.code;
-    r.where = Predicate::equals(QStringLiteral("开始日期"), text::dateToStored(from))
-        && Predicate::equals(QStringLiteral("结束日期"), text::dateToStored(to));
+    r.where = Predicate::equals(QStringLiteral("开始日期"), boundDate(from))
+        && Predicate::equals(QStringLiteral("结束日期"), boundDate(to));
     r.globals = {{QStringLiteral("sj1"), from}, {QStringLiteral("sj2"), to}};
     return r;
 }

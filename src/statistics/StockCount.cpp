@@ -28,8 +28,7 @@ StockSums sumGoods(Database& db, const Predicate& where)
 
 QString fixedWidth(const Decimal& value, int width, int places)
 {
-    const QString t = value.rounded(places).toString(places);
-    return t.size() > width ? QString(width, QLatin1Char('*')) : t.rightJustified(width);
+    return text::xbaseStr(value, width, places);
 }
 
 QString totalLine(const StockSums& sums)

@@ -30,7 +30,8 @@ StockSums sumGoods(Database& db, const Predicate& where);
 QString countLine(const QString& store, const QString& category, const StockSums& sums);
 // "进额：<x>元   销额：<y>元   进销差额：<y-x>元"
 QString totalLine(const StockSums& sums);
-// The value right-aligned in width characters with the places given; asterisks when it does not fit.
+// The value right-aligned in width characters with the places given; whole when the
+// places do not fit, asterisks when even that does not.
 QString fixedWidth(const Decimal& value, int width, int places);
 
 // Appends the count as a kctj row. Throws DbError.

@@ -160,7 +160,8 @@ void Yptj::printSheet()
     ReportRequest request;
     request.layout = QStringLiteral("yppd");
     request.table = kGoods;
-    request.where = goodsOfClass(chosen(m_store), chosen(m_category));
+    // The goods the last count let through, narrowed by the lists as they stand.
+    request.where = shown() && goodsOfClass(chosen(m_store), chosen(m_category));
     request.throwsOnFailure = true;
     ReportService::preview(request);
 }

@@ -271,6 +271,38 @@ private Q_SLOTS:
         QCOMPARE(lastRow(fx.db(), kind.code).value(QStringLiteral("报损进额")).toDouble(), 12469134.7802);
     }
 
+    // An emptied start box is the empty date, earlier than every line: the run
+    // takes every line up to the end, and the print finds the row it appended.
+    void emptyStartTakesEveryLineUpToTheEnd_data() { eachKind(); }
+    void emptyStartTakesEveryLineUpToTheEnd()
+    {
+        QFETCH(QString, code);
+        ProgramFolderFixture fx;
+        const PeriodKind& kind = periodKind(code);
+        insertSample(fx.db(), kind);
+        Window w(code);
+        w.from()->clear();
+        w.to()->setDate(kEnd);
+        w.choose(QStringLiteral("药库"));
+        w.run();
+        const Expected e = expected(code);
+        QCOMPARE(w.label("Label9")->text(), QString::fromUtf8(e.purchaseLabel) + S(" 1034.5元"));
+        QCOMPARE(w.label("Label11")->text(), QString::fromUtf8(e.saleLabel) + S(" 2042.0元"));
+        QCOMPARE(w.grid()->model()->rowCount(), 4);
+        QCOMPARE(lastRow(fx.db(), code).value(QStringLiteral("开始日期")).toString(), QString());
+
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        RecordingReports reports;
+        reports.buildDocuments = true;
+        w.button("Command2")->click();
+        ReportService::setLayoutFolder(QString());
+        QCOMPARE(reports.documents.size(), 1);
+        QStringList details;
+        for (const report::Page& p : reports.documents[0].pages)
+            details << p.texts(report::BandType::Detail);
+        QVERIFY2(details.contains(QStringLiteral("药库")), qPrintable(details.join(QLatin1Char('|'))));
+    }
+
     // Runs append equal rows; an empty selection appends zeros and enables the buttons.
     void everyRunAppends()
     {

@@ -167,7 +167,8 @@ private Q_SLOTS:
         QTest::newRow("rounded half away") << "-0.005" << 12 << 2 << "       -0.01";
         QTest::newRow("whole") << "5" << 9 << 0 << "        5";
         QTest::newRow("fills the field") << "123456789.25" << 12 << 2 << "123456789.25";
-        QTest::newRow("too wide") << "1234567890.5" << 12 << 2 << "************";
+        QTest::newRow("places do not fit: whole") << "1234567890.5" << 12 << 2 << "  1234567891";
+        QTest::newRow("too wide even whole") << "1234567890123.5" << 12 << 2 << "************";
     }
     void resultFieldsKeepTheirWidths()
     {
@@ -238,6 +239,27 @@ private Q_SLOTS:
         QCOMPARE(reports.requests[0].layout, QStringLiteral("yppd"));
         QCOMPARE(selected(fx.db(), reports.requests[0]), goods);
         QVERIFY(reports.documents[0].pages[0].texts().contains(goods.first()));
+        ReportService::setLayoutFolder(QString());
+    }
+
+    // After a count the sheet takes the goods the count let through, narrowed by the lists.
+    void countSheetWithinTheCount()
+    {
+        ProgramFolderFixture fx;
+        stockFixture(fx.db());
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        RecordingReports reports;
+        Yptj w;
+        w.show();
+        chooseClass(&w, QStringLiteral("药库"), QStringLiteral("西药"));
+        {
+            RecordingMessages rec;
+            button(&w, "Command1")->click();
+        }
+        chooseClass(&w, QStringLiteral("药库"), QString());
+        button(&w, "Command3")->click();
+        QCOMPARE(reports.requests.size(), 1);
+        QCOMPARE(selected(fx.db(), reports.requests[0]), (QStringList {"阿莫西林", "头孢", "布洛芬", "阿莫西林", "维C"}));
         ReportService::setLayoutFolder(QString());
     }
 
