@@ -16,6 +16,7 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QComboBox>
@@ -168,6 +169,8 @@ Ckck::Ckck(QWidget* parent)
 {
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
                    & ~Qt::WindowContextHelpButtonHint);
+    setWindowIcon(ui::programIcon());
+    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -400,6 +403,9 @@ void Ckck::loadWindow()
 void Ckck::done(int result)
 {
     clearFilters();
+    // The number is free for another window once this one closes.
+    if (m_number)
+        m_number->release();
     WorkWindow::done(result);
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <memory>
 #include <stdexcept>
 
 using namespace alloctest;
@@ -605,6 +606,31 @@ private Q_SLOTS:
         QCOMPARE(rec.texts(), (QStringList {QStringLiteral("出库单号ck0000000001已被其他用户使用，本单改用ck0000000002"), kComplete}));
         QCOMPARE(w.text(2)->text(), QStringLiteral("ck0000000002"));
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM ckmx WHERE dh = 'ck0000000002'")).toInt(), 1);
+    }
+
+    // An incomplete allocation belongs to its live window; once that closes, the next window resumes it.
+    void anOpenNumberBelongsToItsWindow()
+    {
+        ProgramFolderFixture fx;
+        allocationCatalogue(fx.db());
+        RecordingMessages rec;
+        auto first = std::make_unique<CkckWindow>();
+        first->header();
+        first->line(1, code(1), QStringLiteral("2"));
+        rec.reply(MsgAnswer::No);
+        QTest::mouseClick(first->command(1), Qt::LeftButton);
+        QCOMPARE(count(fx.db(), "ckmx"), 1);
+        {
+            CkckWindow second;
+            QCOMPARE(second.text(2)->text(), QStringLiteral("ck0000000002"));
+        }
+        first->w.reject();
+        first.reset();
+        CkckWindow third;
+        QCOMPARE(third.text(2)->text(), QStringLiteral("ck0000000001"));
+        QCOMPARE(third.text(7)->text(), QStringLiteral("0.00"));
+        QCOMPARE(third.text(8)->text(), QStringLiteral("5.00"));
+        QCOMPARE(third.text(141)->text(), QStringLiteral("4.00"));
     }
 
     void closingLiftsTheFilters()
