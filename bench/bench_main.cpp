@@ -329,6 +329,7 @@ int benchBgwh(const QString& dir); // bench_bgwh.cpp, makes its own QApplication
 int benchGrid(const QString& dir); // bench_grid.cpp
 int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
+int benchPostAllocation(const QString& dir); // bench_post_allocation.cpp
 int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
 int benchStatistics(const QString& dir); // bench_statistics.cpp, makes its own QApplication
 int benchPeriodReport(const QString& dir); // bench_period_report.cpp
@@ -345,9 +346,10 @@ int main(int argc, char** argv)
     const QHash<QString, std::function<int(const QString&)>> benches {
         {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append},
         {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
-        {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("period-report"), benchPeriodReport}};
+        {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("post-allocation"), benchPostAllocation},
+        {QStringLiteral("period-report"), benchPeriodReport}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|period-report|bgwh|pick|statistics <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|post-allocation|period-report|bgwh|pick|statistics <program folder>"));
         return 2;
     }
     try {

@@ -4,6 +4,7 @@
 // (2,000,000 rows), then cut to 200,000 rows. Works on a copy of the database, so
 // the program folder stays as generated.
 #include "data/Install.h"
+#include "BareSql.h"
 #include "BenchOutput.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -92,22 +93,8 @@ public:
     }
 
 private:
-    void prepare(QSqlQuery& q, const char* sql)
-    {
-        q = QSqlQuery(m_db.handle());
-        q.setForwardOnly(true);
-        if (!q.prepare(QString::fromUtf8(sql)))
-            throw DbError(q.lastError().text(), QString::fromUtf8(sql));
-    }
-    void run(QSqlQuery& q, const QVariantList& binds)
-    {
-        // Texts are never stored as null.
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i].typeId() == QMetaType::QString && binds[i].toString().isNull() ? QVariant(QLatin1String(""))
-                                                                                                   : binds[i]);
-        if (!q.exec())
-            throw DbError(q.lastError().text(), q.lastQuery());
-    }
+    void prepare(QSqlQuery& q, const char* sql) { bench::prepare(m_db, q, QString::fromUtf8(sql)); }
+    static void run(QSqlQuery& q, const QVariantList& binds) { bench::run(q, binds); }
     Database& m_db;
     QSqlQuery m_line, m_goods, m_stock, m_prices, m_batch, m_batchAdd, m_batchNew, m_movement;
 };

@@ -1,4 +1,5 @@
 #include "allocation/AllocationWindows.h"
+#include "allocation/ckck.h"
 #include "allocation/ckln.h"
 #include "allocation/ckmx.h"
 #include "app/WindowRegistry.h"
@@ -15,6 +16,7 @@ void add()
 
 void registerAllocationWindows()
 {
+    add<Ckck>();
     add<Ckln>();
     add<Ckmx>();
 }

@@ -72,6 +72,4 @@ private:
 QList<Decimal> lineSums(Database& db, const QString& lineTable, const QString& number, const QString& quantityField,
                         const QStringList& priceFields, std::optional<int> roundEach = std::nullopt);
 
-inline const char* kNumberMoved = "%1单号%2已被其他用户使用，本单改用%3";
-
 }

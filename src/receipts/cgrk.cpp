@@ -241,8 +241,8 @@ void Cgrk::build()
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
                                             {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
                                             {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
-                                            {QStringLiteral("amount"), 104}, {QStringLiteral("alias"), 128},
-                                            {QStringLiteral("maker"), 130}};
+                                            {QStringLiteral("amount"), 116}, {QStringLiteral("alias"), 120},
+                                            {QStringLiteral("maker"), 126}};
     const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
                                 QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
                                 QStringLiteral("金  额"),       QStringLiteral("别名"),    QStringLiteral("生产厂家")};

@@ -411,6 +411,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("caption");
+        QTest::newRow("ckck") << "ckck" << "调拨窗口";
         QTest::newRow("ckln") << "ckln" << "调拨浏览";
         QTest::newRow("ckmx") << "ckmx" << "出库明细表";
     }
