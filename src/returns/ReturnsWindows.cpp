@@ -1,8 +1,11 @@
 #include "returns/ReturnsWindows.h"
 #include "app/WindowRegistry.h"
 #include "returns/jhth.h"
+#include "returns/yhthln.h"
+#include "returns/yhthmx.h"
 #include "returns/ykthln.h"
 #include "returns/ykthmx.h"
+#include "returns/yktk.h"
 
 namespace returns {
 
@@ -19,6 +22,9 @@ void registerReturnsWindows()
     add<Jhth>();
     add<Ykthln>();
     add<Ykthmx>();
+    add<Yktk>();
+    add<Yhthln>();
+    add<Yhthmx>();
 }
 
 }

@@ -3,7 +3,7 @@
 #include "data/Stock.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
-#include <QHash>
+#include "returns/ReturnLines.h"
 #include <algorithm>
 
 namespace returns {
@@ -29,11 +29,6 @@ std::optional<ReceiptLine> lineOf(const QList<QVariantMap>& rows)
     l.price = Decimal::fromVariant(r.value(QStringLiteral("gjdj")));
     l.sale = Decimal::fromVariant(r.value(QStringLiteral("xsj")));
     return l;
-}
-
-QString rowText(int row)
-{
-    return QStringLiteral("第%1行").arg(row);
 }
 
 // A row is in the goods' stock unit when that unit begins with the row's own.
@@ -103,7 +98,7 @@ std::optional<data::Refusal> SupplierReturnPosting::check(const SupplierReturnHe
     }
 
     data::Stock stock(m_db);
-    QHash<qint64, Decimal> taken; // per receipt line, by the rows so far
+    TakenFromLines taken;
     for (const SupplierReturnRow& r : rows) {
         const QString code = text::trim(r.code);
         const QString name = text::trim(r.name);
@@ -116,13 +111,9 @@ std::optional<data::Refusal> SupplierReturnPosting::check(const SupplierReturnHe
         if (!goods)
             return checkGoods(r.row, code);
         if (r.quantity.isNegative())
-            return data::Refusal {rowText(r.row) + name + QStringLiteral("的退货量必须大于0，不能退货！"), r.row};
-        const Decimal before = taken.value(line->recno);
-        if (before + r.quantity > line->left)
-            return data::Refusal {rowText(r.row) + name + QStringLiteral("的退货量超过原入库单可退数量")
-                                      + (line->left - before).toString() + QStringLiteral("，不能退货！"),
-                                  r.row};
-        taken.insert(line->recno, before + r.quantity);
+            return notPositive(r.row, name);
+        if (const auto stillLeft = taken.take(line->recno, r.quantity, line->left))
+            return overLeft(r.row, name, QStringLiteral("入库单"), *stillLeft);
         if (!inStockUnit(goods->unit, r.unit) && goods->factor.isZero())
             return data::Refusal {rowText(r.row) + name
                                       + QStringLiteral("的单位与商品库中的单位不同，而该商品大小包装单位的倍数为零，不能退货！"),

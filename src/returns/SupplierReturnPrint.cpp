@@ -4,14 +4,33 @@
 
 namespace returns {
 
-QString printLayout()
+void ReturnPrint::setNumber(const QString& number) const
 {
-    return QStringLiteral("cgthd");
+    if (!exchange().declared(variable))
+        exchange().declare(QStringList {variable});
+    exchange().setText(variable, number);
 }
 
-QString printVariable()
+ReportRequest ReturnPrint::request(const QString& number) const
 {
-    return QStringLiteral("ykthdh");
+    ReportRequest r;
+    r.layout = layout;
+    r.table = table;
+    r.where = Predicate::prefix(QStringLiteral("dh"), number);
+    r.globals = {{variable, number}};
+    return r;
+}
+
+const ReturnPrint& supplierReturnPrint()
+{
+    static const ReturnPrint p {QStringLiteral("cgthd"), QStringLiteral("tkzb"), QStringLiteral("ykthdh")};
+    return p;
+}
+
+const ReturnPrint& deptReturnPrint()
+{
+    static const ReturnPrint p {QStringLiteral("tbtkd"), QStringLiteral("yhthzb"), QStringLiteral("yhthdh")};
+    return p;
 }
 
 QString printedMessage()
@@ -19,21 +38,24 @@ QString printedMessage()
     return QStringLiteral("单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。");
 }
 
+QString printLayout()
+{
+    return supplierReturnPrint().layout;
+}
+
+QString printVariable()
+{
+    return supplierReturnPrint().variable;
+}
+
 void setPrintNumber(const QString& number)
 {
-    if (!exchange().declared(printVariable()))
-        exchange().declare(QStringList {printVariable()});
-    exchange().setText(printVariable(), number);
+    supplierReturnPrint().setNumber(number);
 }
 
 ReportRequest printRequest(const QString& number)
 {
-    ReportRequest r;
-    r.layout = printLayout();
-    r.table = QStringLiteral("tkzb");
-    r.where = Predicate::prefix(QStringLiteral("dh"), number);
-    r.globals = {{printVariable(), number}};
-    return r;
+    return supplierReturnPrint().request(number);
 }
 
 }

@@ -1,16 +1,28 @@
 #pragma once
-// Printing a return to a supplier, from the return window and from its browse:
-// the layout "cgthd" over the return headers whose number begins with the one
-// printed, which is left in the program-wide value ykthdh.
+// Printing a return, from its window and from its browse: the layout over the
+// return headers whose number begins with the one printed, which is left in a
+// program-wide value until the next print of that kind.
+//   returns to suppliers: "cgthd" over tkzb, ykthdh;
+//   department returns:   "tbtkd" over yhthzb, yhthdh.
 #include "platform/ui/ReportService.h"
 #include <QString>
 
 namespace returns {
 
+struct ReturnPrint {
+    QString layout, table, variable;
+    // variable := number; it keeps that value until the program ends.
+    void setNumber(const QString& number) const;
+    ReportRequest request(const QString& number) const;
+};
+const ReturnPrint& supplierReturnPrint();
+const ReturnPrint& deptReturnPrint();
+
+QString printedMessage();  // shown when the preview has closed
+
+// The return to a supplier's print.
 QString printLayout();     // "cgthd"
 QString printVariable();   // "ykthdh"
-QString printedMessage();  // shown when the preview has closed
-// ykthdh := number; it keeps that value until the program ends.
 void setPrintNumber(const QString& number);
 ReportRequest printRequest(const QString& number);
 

@@ -64,23 +64,6 @@ SupplierReturnHeader header()
     return h;
 }
 
-// The rows of a query, columns in their order joined by '|', numbers without trailing zeros.
-QStringList column(Database& db, const QString& sql)
-{
-    QStringList out;
-    const ResultRows r = db.select(sql);
-    for (int i = 0; i < r.size(); ++i) {
-        QStringList cells;
-        for (int c = 0; c < r.columnCount(); ++c) {
-            const QVariant v = r.at(i, c);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-            cells << (number ? dec(v).toString() : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 SupplierReturnPosted posted(const std::variant<SupplierReturnPosted, data::Refusal>& r)
 {
     if (const auto* refused = std::get_if<data::Refusal>(&r))
