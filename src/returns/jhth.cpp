@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
+#include "returns/ReturnRow.h"
 #include "returns/SupplierReturnPrint.h"
 #include <QEvent>
 #include <QFocusEvent>
@@ -68,7 +69,7 @@ QList<EntryColumn> columns()
             number("amount", true, false, 6),
             number("sale", false, false, 7),
             number("saleAmount", false, false, 7),
-            number("line", false, false, 18, 0)};
+            sourceLineColumn()};
 }
 
 void warn(const QString& text)
@@ -368,7 +369,7 @@ bool Jhth::fill(EntryRow& row, const ReceiptLine& line)
     row.setNumber(QStringLiteral("amount"), line.price * line.left);
     row.setNumber(QStringLiteral("sale"), line.sale);
     row.setNumber(QStringLiteral("saleAmount"), line.sale * line.left);
-    row.setNumber(QStringLiteral("line"), Decimal(line.recno));
+    setSourceLine(row, line.recno);
     recompute();
     return true;
 }
@@ -390,7 +391,7 @@ void Jhth::lookup(EntryRow& row)
     }
     // The goods the row holds from this receipt stay as they are, with the quantity typed for them.
     const QString receipt = text::trim(m_receipt->text());
-    if (const qint64 held = qint64(row.number(QStringLiteral("line")).toDouble()); held != 0) {
+    if (const qint64 held = sourceLine(row); held != 0) {
         const auto line = receiptLineAt(Database::shared(), held);
         if (line && text::trim(line->code) == code && text::trim(line->receipt) == receipt)
             return;
@@ -469,7 +470,7 @@ void Jhth::save()
             continue;
         SupplierReturnRow l;
         l.row = r->number();
-        l.receiptLine = qint64(r->number(QStringLiteral("line")).toDouble());
+        l.receiptLine = sourceLine(*r);
         l.code = text::trim(r->text(QStringLiteral("code")));
         l.name = r->text(QStringLiteral("name"));
         l.content = r->text(QStringLiteral("content"));

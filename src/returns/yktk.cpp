@@ -15,6 +15,7 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
+#include "returns/ReturnRow.h"
 #include "returns/SupplierReturnPrint.h"
 #include <QCheckBox>
 #include <QEvent>
@@ -93,7 +94,7 @@ QList<EntryColumn> columns()
             EntryColumn {QStringLiteral("expiry"), EntryKind::Date, false, false, 0, 0, false},
             text("pinyin", false),
             text("category"),
-            number("line", false, false, 18, 0)};
+            sourceLineColumn()};
 }
 
 void warn(const QString& text, const QString& title = QStringLiteral("警告"))
@@ -151,7 +152,7 @@ void Yktk::build()
     m_dateBox->setReadOnly(true);
     m_numberBox = box("Text2", 110);
     m_numberBox->setReadOnly(true);
-    m_total = box("Text7", 100);
+    m_total = box("Text7", 120);
     m_total->setReadOnly(true);
     m_total->setAlignment(Qt::AlignRight);
     m_purchaseTotal = box("Text13", 100);
@@ -209,7 +210,7 @@ void Yktk::build()
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 110},  {QStringLiteral("name"), 160},
                                             {QStringLiteral("spec"), 80},   {QStringLiteral("content"), 80},
                                             {QStringLiteral("unit"), 50},   {QStringLiteral("sale"), 75},
-                                            {QStringLiteral("quantity"), 85}, {QStringLiteral("amount"), 90},
+                                            {QStringLiteral("quantity"), 85}, {QStringLiteral("amount"), 100},
                                             {QStringLiteral("category"), 70}};
     const QList<QPair<const char*, QString>> headings {
         {"Label1", QStringLiteral("商品编号")}, {"Label9", QStringLiteral("商品名称")}, {"lbl规格", QStringLiteral("规  格")},
@@ -384,7 +385,7 @@ void Yktk::fill(EntryRow& row, const AllocationLine& line)
     row.setDate(QStringLiteral("expiry"), line.expiry);
     row.setText(QStringLiteral("pinyin"), line.pinyin);
     row.setText(QStringLiteral("category"), line.category);
-    row.setNumber(QStringLiteral("line"), Decimal(line.recno));
+    setSourceLine(row, line.recno);
     row.control<QCheckBox>(QStringLiteral("flag"))->setChecked(line.stockUnit);
     recompute();
 }
@@ -406,7 +407,7 @@ void Yktk::lookup(EntryRow& row)
     }
     // The goods the row holds from this allocation stay as they are, with the quantity typed for them.
     const QString allocation = text::trim(m_allocation->text());
-    if (const qint64 held = qint64(row.number(QStringLiteral("line")).toDouble()); held != 0) {
+    if (const qint64 held = sourceLine(row); held != 0) {
         const auto line = allocationLineAt(Database::shared(), held);
         if (line && text::trim(line->code) == code && text::trim(line->allocation) == allocation)
             return;
@@ -476,7 +477,7 @@ void Yktk::save()
             continue;
         DeptReturnRow l;
         l.row = r->number();
-        l.allocationLine = qint64(r->number(QStringLiteral("line")).toDouble());
+        l.allocationLine = sourceLine(*r);
         l.code = text::trim(r->text(QStringLiteral("code")));
         l.name = r->text(QStringLiteral("name"));
         l.spec = r->text(QStringLiteral("spec"));

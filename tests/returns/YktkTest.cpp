@@ -366,6 +366,8 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         fixture(fx.db());
         Window t;
+        QApplication::setActiveWindow(&t.w);
+        QVERIFY(QTest::qWaitForWindowActive(&t.w));
         t.allocation(kAllocation);
         const QStringList before = dumpDept(fx.db());
         RecordingMessages rec;
@@ -384,7 +386,7 @@ private Q_SLOTS:
         rec.clear();
         t.command(1)->click();
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("你还没录入+丁香+数量！")});
-        QCOMPARE(QApplication::focusWidget() == t.box(2, "quantity") || !t.w.isActiveWindow(), true);
+        QCOMPARE(QApplication::focusWidget(), t.box(2, "quantity"));
         t.quantity(2, QStringLiteral("31"));
         rec.clear();
         t.command(1)->click();
