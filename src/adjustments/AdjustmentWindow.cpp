@@ -295,8 +295,15 @@ void AdjustmentWindow::lookup(EntryRow& row)
         recompute();
         return;
     }
-    if (const auto goods = catalogue::goodsByCode(Database::shared(), code))
-        return fill(row, *goods, lookupFill());
+    if (const auto goods = catalogue::goodsByCode(Database::shared(), code)) {
+        fill(row, *goods, lookupFill());
+        // For information only, and only on a look-up: the batch that expires first.
+        if (m_kind.showsBatch) {
+            const QList<allocation::BatchRow> batches = allocation::batchCandidates(Database::shared(), row.heldGoods());
+            row.setText(QStringLiteral("batch"), allocation::chooseAmong(batches).batch);
+        }
+        return;
+    }
     Messages::hint(QString::fromUtf8(kNotFound));
     emptyRow(row);
     row.setText(QStringLiteral("code"), code);
@@ -307,11 +314,6 @@ void AdjustmentWindow::fill(EntryRow& row, const QVariantMap& source, const cata
 {
     m_rows->fillGoods(row, source, mapping);
     recompute();
-    // For information only: the batch that expires first; ph and sj stay as they are.
-    if (m_kind.showsBatch) {
-        const QList<allocation::BatchRow> batches = allocation::batchCandidates(Database::shared(), row.heldGoods());
-        row.setText(QStringLiteral("batch"), allocation::chooseAmong(batches).batch);
-    }
 }
 
 void AdjustmentWindow::emptyRow(EntryRow& row)

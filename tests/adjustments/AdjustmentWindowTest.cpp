@@ -348,7 +348,8 @@ private Q_SLOTS:
         QCOMPARE(s.text(5, "category"), QStringLiteral("西药"));
         QCOMPARE(s.number(5, "factor"), QStringLiteral("10"));
         QCOMPARE(s.number(5, "price"), QStringLiteral("25"));
-        QCOMPARE(s.text(5, "batch"), k.showsBatch ? QStringLiteral("B2") : QString());
+        // A pick proposes no batch: only the look-up by code does.
+        QVERIFY(s.text(5, "batch").isEmpty());
         QCOMPARE(s.w->focusWidget(), s.box(5, "quantity"));
         // Leaving the button empties the pick values again.
         QCOMPARE(exchange().text(QStringLiteral("bh")), code(1));
@@ -382,6 +383,21 @@ private Q_SLOTS:
         QCOMPARE(s.text(5, "category"), QStringLiteral("中药"));
         QCOMPARE(pickList.opened, 4);
         QVERIFY(rec.shown.isEmpty());
+
+        // A looked-up row keeps its batch for a pick of the same goods; other goods take it away.
+        s.typeCode(6, code(1));
+        const QString batch = k.showsBatch ? QStringLiteral("B2") : QString();
+        QCOMPARE(s.text(6, "batch"), batch);
+        EntryButton* pick6 = s.row(6).button(QStringLiteral("pick"));
+        pickList.goods = code(1);
+        pick6->setFocus();
+        pick6->click();
+        QCOMPARE(s.text(6, "batch"), batch);
+        pickList.goods = code(2);
+        pick6->setFocus();
+        pick6->click();
+        QCOMPARE(s.text(6, "name"), QStringLiteral("丁香"));
+        QVERIFY(s.text(6, "batch").isEmpty());
     }
 
     void refusalLeavesTheWindowEntering_data()
