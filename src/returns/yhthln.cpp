@@ -23,6 +23,7 @@ BrowseSpec Yhthln::browseSpec()
     s.printsGuarded = true;
     s.printVariable = print.variable;
     s.setPrintNumber = [](const QString& number) { deptReturnPrint().setNumber(number); };
+    s.openIgnoresErrors = true;
     s.exitName = QStringLiteral("Command5");
     s.exitCaption = QStringLiteral("退出");
     return s;

@@ -420,6 +420,11 @@ void Yktk::lookup(EntryRow& row)
         return;
     }
     fill(row, *line);
+    // The grid, where it is shown, stands on the line found.
+    if (m_grid->isVisible()) {
+        if (const int at = m_lines->rowOfRecno(line->recno); at >= 0)
+            m_grid->setCurrentIndex(m_lines->index(at, 0));
+    }
 }
 
 void Yktk::quantityEdited(EntryRow& row)

@@ -288,6 +288,8 @@ private Q_SLOTS:
         t.typeCode(2, typed);
         QCOMPARE(t.shown(2), row);
         QCOMPARE(t.flag(2), stockUnit);
+        // The grid stands on the line found, or where it stood.
+        QCOMPARE(t.grid()->currentIndex().row(), row == kEmptyRow ? 3 : (stockUnit ? 0 : 2));
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList {} : QStringList {message});
         if (!message.isEmpty()) {
             QCOMPARE(rec.shown[0].icon, MsgIcon::Exclamation);
@@ -563,6 +565,18 @@ private Q_SLOTS:
         QCOMPARE(reports.requests[0].layout, QStringLiteral("tbtkd"));
         QCOMPARE(exchange().text(QStringLiteral("yhthdh")), QStringLiteral("tk0000000002"));
         QCOMPARE(child<QPushButton>(&w, QStringLiteral("Command5"))->text(), QStringLiteral("退出"));
+    }
+
+    // The browse's own handler is an empty one: an error while it opens is passed over without a word.
+    void browseOpensPastAnError()
+    {
+        ProgramFolderFixture fx;
+        fx.db().exec(QStringLiteral("DROP TABLE yhthzb"));
+        RecordingMessages rec;
+        returns::Yhthln w;
+        w.show();
+        QVERIFY(rec.texts().isEmpty());
+        QVERIFY(w.isVisible());
     }
 
     void lineListColumns()

@@ -82,7 +82,9 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
         m_model->refresh();
         m_grid->resizeColumnsToContents();
     };
-    if (m_spec.openErrorText.isEmpty()) {
+    if (m_spec.openIgnoresErrors) {
+        runIgnoring(open);
+    } else if (m_spec.openErrorText.isEmpty()) {
         runUnguarded(open);
     } else {
         const QString usual = errorText();

@@ -61,6 +61,8 @@ struct BrowseSpec {
     QString exitCaption;
     // Set: an error while the window opens shows this text and ends the program.
     QString openErrorText;
+    // Or: the window's own handler is an empty one, and an error while it opens is ignored.
+    bool openIgnoresErrors = false;
 };
 
 // What a print shows: a layout over the header table restricted to one number.
