@@ -334,8 +334,16 @@ void Jhth::copyChoice()
 
 void Jhth::pickReceipt()
 {
+    // The focus comes back to the button after the picker and after the hint, each
+    // time with the choice, whether or not the window manager gives it back at once.
+    const auto back = [this] {
+        m_pick->setFocus(Qt::OtherFocusReason);
+        copyChoice();
+    };
     WindowRegistry::instance().open(receipts::receiptPicker::kWindow, this);
+    back();
     Messages::hint(QString::fromUtf8(kPickHint));
+    back();
 }
 
 void Jhth::receiptLeft()
