@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "BenchWindows.h"
 #include "catalogue/GoodsLookup.h"
-#include "catalogue/GridRows.h"
+#include "platform/db/PagedTableModel.h"
 #include "catalogue/xy.h"
 #include "data/Install.h"
 #include "data/Tables.h"
@@ -29,7 +29,7 @@ using bench::say;
 using bench::median;
 
 constexpr int kRuns = 15;
-constexpr int kScreenRows = 40; // what the pick-list reads for its first screen
+constexpr int kScreenRows = 31; // what the pick-list reads for its first screen: a page and one row more
 const QString kTyped = QStringLiteral("TBJN1"); // already in the box
 const QChar kKey = QLatin1Char('2');            // the keystroke timed
 

@@ -1,10 +1,11 @@
 #include "catalogue/csyxq.h"
-#include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
+#include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/ExportDialog.h"
 #include "platform/ui/Messages.h"
@@ -59,9 +60,10 @@ Predicate returned()
 ExpiryWindow::ExpiryWindow(const QString& code, QWidget* parent, const QString& errorText)
     : WorkWindow(code, QStringLiteral("查询有效期"), parent, errorText)
 {
-    m_rows = new GridRows(Database::shared(), kBatches, this);
+    m_rows = new PagedTableModel(Database::shared(), kBatches, this);
     m_grid = named<QTableView>(this, "grdYphb");
     m_grid->setModel(m_rows);
+    m_grid->setItemDelegate(new GridTextDelegate(m_rows, m_grid));
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_code = named<QLineEdit>(this, "Text1");
     m_code->setMaximumWidth(160);
@@ -89,7 +91,7 @@ Csyxq::Csyxq(QWidget* parent)
                         {QStringLiteral("ypyxq"), QStringLiteral("有效期"), true}});
     m_rows->setEditable(true);
     m_grid->setColumnWidth(0, 125);
-    connect(m_rows, &GridRows::writeFailed, this, [](const QString& m) { Messages::error(m); });
+    connect(m_rows, &PagedTableModel::writeFailed, this, [](const QString& m) { Messages::error(m); });
     auto* expiredButton = button(this, "Command1", "有效期过期药品");
     auto* soonButton = button(this, "Command2", "有效期不足三个月");
     auto* goodsButton = button(this, "Command3", "查该药品是否过期");

@@ -6,11 +6,10 @@
 #include "platform/ui/WorkWindow.h"
 
 class QLineEdit;
+class PagedTableModel;
 class QTableView;
 
 namespace catalogue {
-
-class GridRows;
 
 // The narrowings of the batch table (widget-free). A batch without an expiry
 // date is neither expired nor expiring.
@@ -24,13 +23,13 @@ Predicate returned();
 class ExpiryWindow : public WorkWindow {
     Q_OBJECT
 public:
-    GridRows* rows() const { return m_rows; }
+    PagedTableModel* rows() const { return m_rows; }
 
 protected:
     ExpiryWindow(const QString& code, QWidget* parent, const QString& errorText);
     void narrow(const Predicate& p);
     void done(int result) override;
-    GridRows* m_rows = nullptr;
+    PagedTableModel* m_rows = nullptr;
     QTableView* m_grid = nullptr;
     QLineEdit* m_code = nullptr;
 };

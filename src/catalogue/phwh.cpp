@@ -1,7 +1,7 @@
 #include "catalogue/phwh.h"
 #include "app/AppState.h"
-#include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
+#include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
@@ -32,7 +32,7 @@ void deleted()
 Phwh::Phwh(QWidget* parent)
     : WorkWindow(QStringLiteral("phwh"), QStringLiteral("商品批号为零删除窗口"), parent, QString::fromUtf8(ErrorConvention::kDefaultText))
 {
-    m_rows = new GridRows(Database::shared(), kBatches, this);
+    m_rows = new PagedTableModel(Database::shared(), kBatches, this);
     m_rows->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypmc"), QStringLiteral("商品名称")},
                         {QStringLiteral("yppy"), QStringLiteral("拼音")}, {QStringLiteral("ypsl"), QStringLiteral("数量")},
                         {QStringLiteral("ypph"), QStringLiteral("批号")}, {QStringLiteral("ypyxq"), QStringLiteral("有效期")}});

@@ -5,11 +5,10 @@
 #include "platform/ui/WorkWindow.h"
 #include <memory>
 
+class PagedTableModel;
 class QTableView;
 
 namespace catalogue {
-
-class GridRows;
 
 inline const char* kBatchesInUse = "商品批号表正被其他用户使用，请等其他用户退出后再打开本窗口！";
 
@@ -19,7 +18,7 @@ public:
     explicit Phwh(QWidget* parent = nullptr);
     ~Phwh() override;
     int exec() override;
-    GridRows* rows() const { return m_rows; }
+    PagedTableModel* rows() const { return m_rows; }
 
 protected:
     void done(int result) override;
@@ -29,7 +28,7 @@ private:
     void removeZeros();
 
     std::unique_ptr<TableUse> m_use;
-    GridRows* m_rows = nullptr;
+    PagedTableModel* m_rows = nullptr;
     QTableView* m_grid = nullptr;
 };
 

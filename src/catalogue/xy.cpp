@@ -2,8 +2,8 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsLookup.h"
 #include "catalogue/GoodsPlaces.h"
-#include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
+#include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CodeCombo.h"
@@ -46,7 +46,7 @@ Xy::Xy(PickKind kind, QWidget* parent)
     list(minors, kMinors);
     pinyin->setInputMethodHints(Qt::ImhLatinOnly);
 
-    m_rows = new GridRows(Database::shared(), kGoods, this);
+    m_rows = new PagedTableModel(Database::shared(), kGoods, this);
 
     m_rows->setMinimumPlaces(goodsPlaces());
     m_rows->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypk"), QStringLiteral("库别")},

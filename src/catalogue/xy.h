@@ -7,12 +7,11 @@
 #include "platform/ui/WorkWindow.h"
 
 class QLineEdit;
+class PagedTableModel;
 class QTableView;
 class CodeCombo;
 
 namespace catalogue {
-
-class GridRows;
 
 class Xy : public WorkWindow {
     Q_OBJECT
@@ -22,7 +21,7 @@ public:
     ~Xy() override;
 
     int exec() override;
-    GridRows* rows() const { return m_rows; }
+    PagedTableModel* rows() const { return m_rows; }
 
 protected:
     void done(int result) override;
@@ -35,7 +34,7 @@ private:
 
     PickKind m_kind;
     GoodsUse m_use {TableUse::Mode::Shared};
-    GridRows* m_rows = nullptr;
+    PagedTableModel* m_rows = nullptr;
     QTableView* m_grid = nullptr;
 };
 

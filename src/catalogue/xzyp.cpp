@@ -2,7 +2,6 @@
 #include "app/ExchangeVariables.h"
 #include "catalogue/GoodsPick.h"
 #include "catalogue/GoodsPlaces.h"
-#include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/Schema.h"
@@ -61,15 +60,16 @@ Xzyp::Xzyp(QWidget* parent)
         m_boxes.insert(QString::fromLatin1(f), b);
     }
 
-    m_batches = new GridRows(Database::shared(), QStringLiteral("yphb"), this);
+    m_batches = new PagedTableModel(Database::shared(), QStringLiteral("yphb"), this);
 
     m_batches->setMinimumPlaces(goodsPlaces());
     m_batches->setUseSharedFilter(false);
-    m_batches->setOrder(QStringLiteral("ypbh"));
+    m_batches->setOrder({QStringLiteral("ypbh")});
     m_batches->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("ypsl"), QStringLiteral("数量")},
                            {QStringLiteral("ypph"), QStringLiteral("批号")}, {QStringLiteral("ypyxq"), QStringLiteral("有效期")},
                            {QStringLiteral("bz"), QStringLiteral("备注")}});
-    m_batches->setCondition(Predicate::raw(QStringLiteral("0")));
+    m_batches->setFilter(Predicate::raw(QStringLiteral("0")));
+    m_batches->refresh(); // from here on a new filter reads the rows at once
     m_grid = named<QTableView>(this, "grdYphb");
     m_grid->setModel(m_batches);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -166,8 +166,7 @@ void Xzyp::showGoods(qint64 recno)
     const QHash<QString, int> places = goodsPlaces();
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         it.value()->setText(PagedTableModel::displayText(def.field(it.key()), g.value(it.key()), places.value(it.key())));
-    m_batches->setCondition(trimmedEquals(QStringLiteral("ypbh"), g.value(QStringLiteral("ypbh")).toString()));
-    m_batches->refresh();
+    m_batches->setFilter(trimmedEquals(QStringLiteral("ypbh"), g.value(QStringLiteral("ypbh")).toString()));
 }
 
 void Xzyp::picked(int row)

@@ -7,13 +7,12 @@
 #include <QHash>
 
 class QLineEdit;
+class PagedTableModel;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace catalogue {
-
-class GridRows;
 
 class Xzyp : public WorkWindow {
     Q_OBJECT
@@ -36,7 +35,7 @@ private:
     GoodsUse m_use {TableUse::Mode::Shared};
     QTreeWidget* m_tree = nullptr;
     QTableView* m_grid = nullptr;
-    GridRows* m_batches = nullptr;
+    PagedTableModel* m_batches = nullptr;
     QHash<QString, QLineEdit*> m_boxes;
     qint64 m_recno = -1;
 };

@@ -1,13 +1,14 @@
 #include "catalogue/ypdj.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsPick.h"
-#include "catalogue/GridRows.h"
 #include "platform/db/Database.h"
+#include "platform/db/PagedTableModel.h"
 #include "platform/db/RowBuffer.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RecordBinder.h"
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,16 +27,16 @@ namespace {
 enum BatchColumn { ColCode, ColPinyin, ColPrice, ColQuantity, ColBatch, ColExpiry, ColRemark };
 
 // The batch price is handed on at every keystroke, not only when the cell is left.
-class PriceTyping : public QStyledItemDelegate {
+class PriceTyping : public GridTextDelegate {
 public:
-    PriceTyping(std::function<void(const QString&)> typed, QObject* parent)
-        : QStyledItemDelegate(parent)
+    PriceTyping(const PagedTableModel* model, std::function<void(const QString&)> typed, QObject* parent)
+        : GridTextDelegate(model, parent)
         , m_typed(std::move(typed))
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = GridTextDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == ColPrice)
             connect(line, &QLineEdit::textEdited, line, [f = m_typed](const QString& t) { f(t); });
         return editor;
@@ -55,17 +55,21 @@ void warnOf(const char* text)
 Ypdj::Ypdj(QWidget* parent)
     : GoodsRecord(Kind::Pricing, parent)
 {
-    m_batches = new GridRows(Database::shared(), QStringLiteral("yphb"), this);
+    m_batches = new PagedTableModel(Database::shared(), QStringLiteral("yphb"), this);
     m_batches->setUseSharedFilter(false);
-    m_batches->setOrder(QStringLiteral("ypbh"));
+    m_batches->setOrder({QStringLiteral("ypbh")});
     m_batches->setColumns({{QStringLiteral("ypbh"), QStringLiteral("商品编号")}, {QStringLiteral("yppy"), QStringLiteral("拼音")},
                            {QStringLiteral("gjdj"), QStringLiteral("进价"), true}, {QStringLiteral("ypsl"), QStringLiteral("数量"), true},
                            {QStringLiteral("ypph"), QStringLiteral("批号")}, {QStringLiteral("ypyxq"), QStringLiteral("有效期"), true},
                            {QStringLiteral("bz"), QStringLiteral("备注"), true}});
     m_batches->setWriter([this](qint64 recno, const QString& field, const QVariant& v) { return holdBatch(recno, field, v); });
+    m_batches->setEditable(editing()); // cells take values only while pricing
+    m_batches->setFilter(Predicate::raw(QStringLiteral("0")));
+    m_batches->refresh(); // from here on a new filter reads the rows at once
     m_grid = named<QTableView>(this, "grdYphb");
     m_grid->setModel(m_batches);
     m_grid->setItemDelegate(new PriceTyping(
+        m_batches,
         [this](const QString& t) {
             runUnguarded([&] { setHeld(QStringLiteral("zjjj"), Decimal::fromDouble(text::numberFromText(t))); });
         },
@@ -156,8 +160,7 @@ void Ypdj::shownChanged()
 {
     m_batch.reset();
     const QString code = text::trim(goodsText(QStringLiteral("ypbh")));
-    m_batches->setCondition(shownRow() < 0 ? Predicate::raw(QStringLiteral("0")) : trimmedEquals(QStringLiteral("ypbh"), code));
-    m_batches->refresh();
+    m_batches->setFilter(shownRow() < 0 ? Predicate::raw(QStringLiteral("0")) : trimmedEquals(QStringLiteral("ypbh"), code));
 }
 
 bool Ypdj::holdBatch(qint64 recno, const QString& field, const QVariant& value)

@@ -5,19 +5,18 @@
 #include "catalogue/GoodsRecord.h"
 #include <memory>
 
+class PagedTableModel;
 class QTableView;
 class RowBuffer;
 
 namespace catalogue {
-
-class GridRows;
 
 class Ypdj : public GoodsRecord {
     Q_OBJECT
 public:
     explicit Ypdj(QWidget* parent = nullptr);
     ~Ypdj() override;
-    GridRows* batches() const { return m_batches; }
+    PagedTableModel* batches() const { return m_batches; }
 
 protected:
     void setEditing(bool editing) override;
@@ -37,7 +36,7 @@ private:
     void resetSearch();
     bool checked();
 
-    GridRows* m_batches = nullptr;
+    PagedTableModel* m_batches = nullptr;
     QTableView* m_grid = nullptr;
     std::unique_ptr<RowBuffer> m_batch;
     QList<class CodeCombo*> m_searchLists;

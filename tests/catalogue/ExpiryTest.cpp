@@ -3,7 +3,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "app/Lifecycle.h"
-#include "catalogue/GridRows.h"
+#include "platform/db/PagedTableModel.h"
 #include "catalogue/csyxq.h"
 #include "catalogue/phwh.h"
 #include "platform/db/SharedFilters.h"

@@ -8,7 +8,7 @@
 #include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "catalogue/GoodsUse.h"
-#include "catalogue/GridRows.h"
+#include "platform/db/PagedTableModel.h"
 #include "catalogue/xy.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/db/TableUse.h"

@@ -4,7 +4,7 @@
 #include "support/TestRegistry.h"
 #include "support/Typing.h"
 #include "app/Lifecycle.h"
-#include "catalogue/GridRows.h"
+#include "platform/db/PagedTableModel.h"
 #include "catalogue/ypdj.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Messages.h"

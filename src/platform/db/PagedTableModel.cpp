@@ -91,6 +91,13 @@ void PagedTableModel::setFilter(const QString& where, const QVariantList& binds,
     m_knownCount = -1;
 }
 
+void PagedTableModel::setUseSharedFilter(bool use)
+{
+    m_useShared = use;
+    if (m_live)
+        refresh();
+}
+
 void PagedTableModel::setPageSize(int rows)
 {
     m_pageSize = std::max(1, rows);
@@ -194,7 +201,7 @@ void PagedTableModel::keep(int index, Page rows) const
 
 QString PagedTableModel::baseWhere(QVariantList& binds) const
 {
-    QString where = SharedFilters::instance().whereClause(m_table, binds);
+    QString where = m_useShared ? SharedFilters::instance().whereClause(m_table, binds) : QString();
     if (!m_ownWhere.isEmpty()) {
         where += joinedAnd(where) + QLatin1Char('(') + m_ownWhere + QLatin1Char(')');
         binds << m_ownBinds;
@@ -260,7 +267,7 @@ void PagedTableModel::refresh()
         first.rows = m_pageSize;
         first.cells.resize(size_t(m_pageSize) * size_t(first.width));
     }
-    if (!exact && m_knownCount > m_pageSize && !SharedFilters::instance().has(m_table)) {
+    if (!exact && m_knownCount > m_pageSize && !(m_useShared && SharedFilters::instance().has(m_table))) {
         count = m_knownCount;
         exact = true;
     }
@@ -301,6 +308,7 @@ void PagedTableModel::refresh()
     m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     m_countPending = !exact;
     dropCache();
+    m_held.clear();
     if (first.rows > 0)
         keep(0, std::move(first));
     m_live = true;
@@ -469,6 +477,9 @@ QVariant PagedTableModel::value(int row, const QString& field) const
 {
     checkField(field);
     needRow(row);
+    if (!m_held.isEmpty())
+        if (const QVariant* v = held(recnoAt(row), field))
+            return *v;
     const auto idx = m_fieldIndex.constFind(field);
     if (idx != m_fieldIndex.cend()) {
         int at = 0;
@@ -607,7 +618,8 @@ QVariant PagedTableModel::data(const QModelIndex& index, int role) const
     }
     if (!p)
         return {};
-    const QVariant& stored = p->at(at, m_columnIndex[index.column()]);
+    const QVariant* heldValue = m_held.isEmpty() ? nullptr : held(p->at(at, 0).toLongLong(), m_columns[index.column()].field);
+    const QVariant& stored = heldValue ? *heldValue : p->at(at, m_columnIndex[index.column()]);
     if (role == Qt::EditRole || (f && (f->type == FieldType::C || f->type == FieldType::M) && stored.typeId() == QMetaType::QString))
         return stored; // text shows as stored
     return displayText(f, stored, role == Qt::DisplayRole ? m_minPlaces.value(m_columns[index.column()].field) : 0);
@@ -625,7 +637,8 @@ QVariant PagedTableModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags PagedTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() < m_columnDefs.size() && m_columns[index.column()].editable && m_columnDefs[index.column()])
+    if (m_editable && index.isValid() && index.column() < m_columnDefs.size() && m_columns[index.column()].editable
+        && m_columnDefs[index.column()])
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -634,6 +647,13 @@ bool PagedTableModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    return write(index, value);
+}
+
+bool PagedTableModel::write(const QModelIndex& index, const QVariant& value)
+{
+    if (!index.isValid() || index.column() >= m_columnDefs.size() || !m_columnDefs[index.column()])
+        return false;
     const int row = index.row();
     const FieldDef* f = m_columnDefs[index.column()];
     try {
@@ -641,6 +661,14 @@ bool PagedTableModel::setData(const QModelIndex& index, const QVariant& value, i
         if (recno < 0)
             return false;
         const QVariant stored = schema::normalise(*f, value);
+        if (m_writer) {
+            // Told of every value, also an unchanged one: it may be what starts the row's edit.
+            if (!m_writer(recno, f->name, stored))
+                return false;
+            m_held[recno].insert(f->name, stored);
+            Q_EMIT dataChanged(index, index);
+            return true;
+        }
         if (this->value(row, f->name) == stored)
             return true;
         if (m_db.update(m_table, recno, {{f->name, value}}) != 1) {
@@ -658,6 +686,44 @@ bool PagedTableModel::setData(const QModelIndex& index, const QVariant& value, i
     }
     Q_EMIT dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
+}
+
+const QVariant* PagedTableModel::held(qint64 recno, const QString& field) const
+{
+    const auto row = m_held.constFind(recno);
+    if (row == m_held.cend())
+        return nullptr;
+    const auto v = row->constFind(field);
+    return v == row->cend() ? nullptr : &v.value();
+}
+
+QList<QVariantList> PagedTableModel::allRows(const QStringList& fields) const
+{
+    QStringList cols;
+    for (const QString& f : fields) {
+        checkField(f);
+        cols << schema::quoted(f);
+    }
+    QVariantList binds;
+    const QString where = m_live ? m_where : baseWhere(binds);
+    if (m_live)
+        binds = m_whereBinds;
+    QStringList keys;
+    const QString dir = m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
+    for (const QString& f : m_orderFields)
+        keys << schema::quoted(f) + dir;
+    keys << schema::quoted(kRecno) + dir;
+    QList<QVariantList> out;
+    m_db.each(QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + schema::quoted(m_table) + where
+                  + QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
+              binds, [&](const Row& r) {
+                  QVariantList row;
+                  row.reserve(fields.size());
+                  for (int i = 0; i < fields.size(); ++i)
+                      row << r.value(i);
+                  out << row;
+              });
+    return out;
 }
 
 void PagedTableModel::sort(int column, Qt::SortOrder order)

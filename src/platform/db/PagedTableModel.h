@@ -4,12 +4,14 @@
 // lock while the user looks at it: another copy's save and a VACUUM go through.
 // Only a handful of pages are kept in memory however far the user scrolls.
 #include "platform/db/Database.h"
+#include "platform/db/Predicate.h"
 #include "platform/db/Schema.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class PagedTableModel : public QAbstractTableModel {
@@ -37,6 +39,10 @@ public:
     // (in one read with its own figures, say): the refresh takes that count instead of
     // counting the table again, unless a shared filter narrows the grid further.
     void setFilter(const QString& where, const QVariantList& binds, qint64 knownCount);
+    void setFilter(const Predicate& condition) { setFilter(condition.sql(), condition.binds()); }
+    // Off: the table's shared filter does not narrow this grid (a goods item's own
+    // batches stay shown while another window narrows the batches).
+    void setUseSharedFilter(bool use);
     void setPageSize(int rows);
     int pageSize() const { return m_pageSize; }
 
@@ -83,6 +89,20 @@ public:
     // Numbers of these fields show at least this many places ("12.50", not "12.5");
     // more where the stored value has them, so editing a cell never rounds it.
     void setMinimumPlaces(const QHash<QString, int>& placesByField);
+
+    // Off: no cell takes an edit, whatever its column says (on by default).
+    void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
+    // Where an edit goes instead of the database: it gets the value normalised by the
+    // schema and answers whether it took it. A taken value is shown in its cell until
+    // the next refresh, so a window can hold a row's edits and write them together.
+    using Writer = std::function<bool(qint64 recno, const QString& field, const QVariant& stored)>;
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
+    // A value the program puts into a cell, editable or not; written as an edit is.
+    bool write(const QModelIndex& index, const QVariant& value);
+    // Every row shown, the fields given, in the grid's order (exports). One statement,
+    // finished before the call returns. Throws DbError.
+    QList<QVariantList> allRows(const QStringList& fields) const;
 
     // A stored value as a grid cell shows it: dates yy.mm.dd, numbers without trailing
     // zeros past `minPlaces` (never more places than the field holds).
@@ -134,6 +154,8 @@ private:
     // Counts the rows when that is still to come and tells the views.
     void completeCount();
     void needRow(int row) const; // the count, when the row lies beyond the rows known
+    // The value a writer took for the cell, if any.
+    const QVariant* held(qint64 recno, const QString& field) const;
 
     Database& m_db;
     QString m_table;
@@ -145,6 +167,10 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_ownWhere;
     QVariantList m_ownBinds;
+    bool m_useShared = true;
+    bool m_editable = true;
+    Writer m_writer;
+    QHash<qint64, QHash<QString, QVariant>> m_held; // taken by the writer, until the refresh
     qint64 m_knownCount = -1; // for the next refresh only
     int m_pageSize = 30; // about a screenful: the first screen costs one page
 

@@ -7,65 +7,59 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
-namespace {
-// Every cell is edited as text, the way the grid shows it; the value written is
-// the field's type read from that text.
-class TextDelegate : public QStyledItemDelegate {
-public:
-    explicit TextDelegate(DataGrid* grid)
-        : QStyledItemDelegate(grid)
-        , m_grid(grid)
-    {
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* box = new QLineEdit(parent);
-        box->setFrame(false);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QLineEdit*>(editor))
-            box->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const auto* box = qobject_cast<QLineEdit*>(editor);
-        if (!box)
-            return;
-        const QString field = m_grid->pagedModel()->columns().value(index.column()).field;
-        const QString typed = box->text();
-        if (m_grid->refusal()) {
-            const QString why = m_grid->refusal()(index.row(), field, typed);
-            if (!why.isEmpty()) {
-                Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-                return;
-            }
-        }
-        const FieldDef* f = schema::get(m_grid->pagedModel()->table()).field(field);
-        QVariant value = typed;
-        if (f && f->type == FieldType::N) {
-            bool ok = false;
-            const Decimal d = Decimal::fromString(typed, &ok);
-            if (!ok && !text::trim(typed).isEmpty()) {
-                Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-                return;
-            }
-            value = d.toVariant();
-        } else if (f && f->type == FieldType::D) {
-            const QDate day = text::parseDate(typed);
-            if (!day.isValid() && !text::trim(typed).isEmpty()) {
-                Messages::show(QStringLiteral("请按“年.月.日”输入日期！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-                return;
-            }
-            value = day.isValid() ? QVariant(day) : QVariant(QString());
-        }
-        model->setData(index, value, Qt::EditRole);
-    }
+GridTextDelegate::GridTextDelegate(const PagedTableModel* model, QObject* parent, Refusal refusal)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_refusal(std::move(refusal))
+{
+}
 
-private:
-    DataGrid* m_grid;
-};
+QWidget* GridTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* box = new QLineEdit(parent);
+    box->setFrame(false);
+    return box;
+}
+
+void GridTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QLineEdit*>(editor))
+        box->setText(index.data(Qt::DisplayRole).toString());
+}
+
+void GridTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const auto* box = qobject_cast<QLineEdit*>(editor);
+    if (!box)
+        return;
+    const QString field = m_model->columns().value(index.column()).field;
+    const QString typed = box->text();
+    if (m_refusal) {
+        const QString why = m_refusal(index.row(), field, typed);
+        if (!why.isEmpty()) {
+            Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+            return;
+        }
+    }
+    const FieldDef* f = schema::get(m_model->table()).field(field);
+    QVariant value = typed;
+    if (f && f->type == FieldType::N) {
+        bool ok = false;
+        const Decimal d = Decimal::fromString(typed, &ok);
+        if (!ok && !text::trim(typed).isEmpty()) {
+            Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+            return;
+        }
+        value = d.toVariant();
+    } else if (f && f->type == FieldType::D) {
+        const QDate day = text::parseDate(typed);
+        if (!day.isValid() && !text::trim(typed).isEmpty()) {
+            Messages::show(QStringLiteral("请按“年.月.日”输入日期！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+            return;
+        }
+        value = day.isValid() ? QVariant(day) : QVariant(QString());
+    }
+    model->setData(index, value, Qt::EditRole);
 }
 
 // Lets edits through to the paged model only while the grid is editable.
@@ -102,7 +96,9 @@ DataGrid::DataGrid(PagedTableModel* model, QWidget* parent)
     m_gate = new EditGate(this);
     m_gate->setSourceModel(model);
     setModel(m_gate);
-    setItemDelegate(new TextDelegate(this));
+    setItemDelegate(new GridTextDelegate(model, this, [this](int row, const QString& field, const QString& typed) {
+        return m_refusal ? m_refusal(row, field, typed) : QString();
+    }));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,8 +5,27 @@
 // Editing is switched on and off in the view, so the rows are not read again.
 #include "platform/db/PagedTableModel.h"
 #include <QHash>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+
+// Edits every cell of a paged grid as text, the way the grid shows it; the value
+// written is the field's type read from that text, and text that is no number or
+// date for such a field is refused with a message. Serves any view over the model.
+class GridTextDelegate : public QStyledItemDelegate {
+public:
+    // The message that refuses a typed value for a field of a row (empty: written).
+    using Refusal = std::function<QString(int row, const QString& field, const QString& typed)>;
+    GridTextDelegate(const PagedTableModel* model, QObject* parent, Refusal refusal = {});
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    const PagedTableModel* m_model;
+    Refusal m_refusal;
+};
 
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -18,8 +37,7 @@ public:
     void setEditable(bool editable);
     bool editable() const { return m_editable; }
 
-    // The message that refuses a typed value for a field of a row (empty: written).
-    using Refusal = std::function<QString(int row, const QString& field, const QString& typed)>;
+    using Refusal = GridTextDelegate::Refusal;
     void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
     const Refusal& refusal() const { return m_refusal; }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 #include <random>
+#include <tuple>
 
 using dbtest::kTable;
 
@@ -66,6 +67,10 @@ private Q_SLOTS:
     void rowsAreCountedAfterTheFirstPage();
     void countThatFailsIsReportedAndTriedAgain();
     void countKnownByTheCallerIsTaken();
+    void sharedFilterCanBeIgnored();
+    void writerHoldsEditsUntilTheRefresh();
+    void editableSwitchAndProgramWrites();
+    void allRowsAreThoseShownInTheirOrder();
 
 private:
     void openSecond();
@@ -623,3 +628,109 @@ void PagedTableModelTest::countThatFailsIsReportedAndTriedAgain()
 
 CLGL_TEST(PagedTableModelTest)
 #include "PagedTableModelTest.moc"
+
+void PagedTableModelTest::sharedFilterCanBeIgnored()
+{
+    fill(*m_db, 300);
+    SharedFilters::instance().set(kTable, TableFilter(Predicate::raw(QStringLiteral("dx = ?"), {1})));
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.setUseSharedFilter(false);
+    model.setFilter(Predicate::raw(QStringLiteral("recno <= ?"), {40}));
+    model.refresh();
+    QCOMPARE(model.exactRowCount(), 40);
+    // The count the caller knows is taken, as no shared filter narrows this grid.
+    model.setFilter(QString(), {}, 300);
+    QCOMPARE(model.rowCount(), 300);
+    model.setUseSharedFilter(true); // refreshes at once
+    QCOMPARE(model.exactRowCount(), 150);
+}
+
+void PagedTableModelTest::writerHoldsEditsUntilTheRefresh()
+{
+    fill(*m_db, 100);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns(true));
+    model.setPageSize(10);
+    QList<std::tuple<qint64, QString, QVariant>> told;
+    bool take = true;
+    model.setWriter([&](qint64 recno, const QString& field, const QVariant& stored) {
+        told << std::make_tuple(recno, field, stored);
+        return take;
+    });
+    model.refresh();
+    QCOMPARE(model.exactRowCount(), 100);
+    const QVariant before = m_db->scalar(QStringLiteral("SELECT qty FROM \"测试表\" WHERE recno = 5"));
+
+    QVERIFY(model.setData(model.index(4, 1), QStringLiteral("12.346")));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(std::get<0>(told[0]), qint64(5));
+    QCOMPARE(std::get<1>(told[0]), QStringLiteral("qty"));
+    QCOMPARE(std::get<2>(told[0]).toDouble(), 12.35); // normalised by the schema
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT qty FROM \"测试表\" WHERE recno = 5")), before);
+    QCOMPARE(model.data(model.index(4, 1)).toString(), QStringLiteral("12.35"));
+    QCOMPARE(model.value(4, QStringLiteral("qty")).toDouble(), 12.35);
+    // Shown also when its page has been dropped and read again.
+    for (int row = 10; row < 100; row += 10)
+        model.recnoAt(row);
+    QCOMPARE(model.data(model.index(4, 1)).toString(), QStringLiteral("12.35"));
+
+    // An unchanged value is told as well; a refused one is not shown.
+    QVERIFY(model.setData(model.index(4, 1), QStringLiteral("12.35")));
+    QCOMPARE(told.size(), 2);
+    take = false;
+    QVERIFY(!model.setData(model.index(6, 0), QStringLiteral("改")));
+    QCOMPARE(model.data(model.index(6, 0)).toString(), QStringLiteral("名00007"));
+
+    model.refresh();
+    QCOMPARE(model.value(4, QStringLiteral("qty")), before);
+}
+
+void PagedTableModelTest::editableSwitchAndProgramWrites()
+{
+    fill(*m_db, 20);
+    PagedTableModel model(*m_db, kTable);
+    QList<PagedTableModel::Column> cols = columns(true);
+    cols[0].editable = false;
+    model.setColumns(cols);
+    model.refresh();
+    QVERIFY(model.editable());
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    model.setEditable(false);
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(!model.setData(model.index(0, 1), 3));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT qty FROM \"测试表\" WHERE recno = 1")).toDouble(), 9.25);
+
+    // The program's own value goes into any cell, as an edit would.
+    QVERIFY(model.write(model.index(0, 0), QStringLiteral("程序")));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT \"名称\" FROM \"测试表\" WHERE recno = 1")).toString(), QStringLiteral("程序"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("程序"));
+    QSignalSpy failed(&model, &PagedTableModel::writeFailed);
+    QVERIFY(!model.write(model.index(0, 2), QStringLiteral("不是日期")));
+    QCOMPARE(failed.size(), 1);
+}
+
+void PagedTableModelTest::allRowsAreThoseShownInTheirOrder()
+{
+    fill(*m_db, 300);
+    PagedTableModel model(*m_db, kTable);
+    model.setColumns(columns());
+    model.setOrder({QStringLiteral("qty")}, Qt::DescendingOrder);
+    model.setFilter(Predicate::raw(QStringLiteral("dx = ?"), {0}));
+    const auto expected = [&] {
+        QList<QVariantList> out;
+        for (qint64 r : recnos(*m_db, QStringLiteral(" WHERE dx = 0"), {}, QStringLiteral("qty DESC, recno DESC")))
+            out << QVariantList {r, m_db->scalar(QStringLiteral("SELECT day FROM \"测试表\" WHERE recno = ?"), {r})};
+        return out;
+    };
+    const QStringList fields {QStringLiteral("recno"), QStringLiteral("day")};
+    QCOMPARE(model.allRows(fields), expected()); // before the first refresh too
+    model.refresh();
+    QCOMPARE(model.allRows(fields).size(), 150);
+    QCOMPARE(model.allRows(fields), expected());
+    QVERIFY_THROWS_EXCEPTION(DbError, model.allRows({QStringLiteral("nosuch")}));
+    // The statement is finished: another copy can write at once.
+    openSecond();
+    m_other->exec(QStringLiteral("UPDATE \"测试表\" SET qty = 1 WHERE recno = 1"));
+}
