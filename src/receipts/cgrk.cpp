@@ -3,6 +3,7 @@
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
+#include "catalogue/QuickEntry.h"
 #include "catalogue/RowPick.h"
 #include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
@@ -19,8 +20,6 @@
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QDateEdit>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,7 +35,6 @@
 
 namespace receipts {
 
-using catalogue::firstByPinyin;
 using catalogue::goodsByCode;
 using catalogue::goodsFill;
 using catalogue::ofCategory;
@@ -280,18 +278,29 @@ void Cgrk::build()
     m_pinyin->setToolTip(QStringLiteral("录入药品首拼后显示药品信息点击相应药品可自动在上面录入。"));
     m_pinyin->setFixedWidth(110);
     m_grid = named<QTableView>(this, "grdYpb");
-    m_goods = new PagedTableModel(Database::shared(), QStringLiteral("ypb"), m_grid);
-    m_goods->setColumns({{QStringLiteral("yppy"), QStringLiteral("助记代码")},
-                         {QStringLiteral("ypmc"), QStringLiteral("商品名称")},
-                         {QStringLiteral("ypgg"), QStringLiteral("规格")},
-                         {QStringLiteral("ypsl"), QStringLiteral("数量")},
-                         {QStringLiteral("cs"), QStringLiteral("厂商")}});
-    m_goods->setMinimumPlaces(catalogue::goodsPlaces());
-    m_goods->setExtraFields({QStringLiteral("ypbh"), QStringLiteral("yphl"), QStringLiteral("ypdw"), QStringLiteral("zjjj"),
-                             QStringLiteral("xsj"), QStringLiteral("ypbm"), QStringLiteral("pzwh"), QStringLiteral("yplb")});
-    m_grid->setModel(m_goods);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    catalogue::QuickEntry::Setup quick;
+    quick.extraFields = {QStringLiteral("yplb")};
+    quick.mayNarrow = [this] { return mayNarrow(); };
+    quick.mayPick = [this] { return mayPick(); };
+    quick.fill = [](EntryRow& row, const QVariantMap& goods) { EntryRows::fill(row, goods, goodsFill()); };
+    quick.filled = [this](EntryRow& row, const QVariantMap& goods, catalogue::QuickEntry::Source source) {
+        if (source == catalogue::QuickEntry::Source::Grid)
+            m_rowMarker->setValue(row.number());
+        acceptCategory(row, goods.value(QStringLiteral("yplb")).toString());
+    };
+    quick.missed = [this](EntryRow& row) {
+        clearGoods(row);
+        recompute();
+    };
+    m_quick = new catalogue::QuickEntry(this, *m_rows, m_grid,
+                                        {{QStringLiteral("yppy"), QStringLiteral("助记代码")},
+                                         {QStringLiteral("ypmc"), QStringLiteral("商品名称")},
+                                         {QStringLiteral("ypgg"), QStringLiteral("规格")},
+                                         {QStringLiteral("ypsl"), QStringLiteral("数量")},
+                                         {QStringLiteral("cs"), QStringLiteral("厂商")}},
+                                        quick);
+    m_quick->addBox(m_pinyin, {});
+    m_goods = m_quick->goods();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->verticalHeader()->hide();
     m_grid->setFixedHeight(170);
@@ -377,11 +386,6 @@ void Cgrk::connectRows()
         if (text::trim(typed) != m_supplierCode)
             supplierCleared();
     });
-    connect(m_pinyin, &QLineEdit::textEdited, this, [this] {
-        ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this] { pinyinEdited(); });
-    });
-    m_pinyin->installEventFilter(this);
-    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
     onGuarded(m_newGoods, &QPushButton::clicked, [this] {
         openNewGoods();
         newGoodsAfterClick();
@@ -389,15 +393,6 @@ void Cgrk::connectRows()
     on(m_save, &QPushButton::clicked, [this] { m_flow->save(); });
     onGuarded(m_print, &QPushButton::clicked, [this] { print(); });
     on(m_exit, &QPushButton::clicked, [this] { reject(); });
-}
-
-bool Cgrk::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == m_pinyin && e->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason
-        && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-        ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this] { pinyinLeft(); });
-    return WorkWindow::eventFilter(watched, e);
 }
 
 void Cgrk::loadWindow()
@@ -599,62 +594,28 @@ Decimal Cgrk::markup() const
     return leadingNumber(m_markup->currentText());
 }
 
-void Cgrk::pinyinEdited()
+bool Cgrk::mayPick() const
 {
-    const auto refuse = [this](const char* text) {
-        hint(text);
-        m_pinyin->clear();
-    };
-    if (text::trim(m_store->currentText()).isEmpty())
-        return refuse(kNoStore);
-    if (!markupChosen())
-        return refuse(kNoMarkup);
-    if (text::trim(m_category->text()).isEmpty())
-        return refuse(kNoCategory);
-    const QString typed = text::trim(m_pinyin->text());
-    const int bytes = text::gbkWidth(typed);
-    if (bytes < 1 || bytes > 12)
-        return;
-    m_pinyinLength = int(typed.size());
-    SharedFilters::instance().set(QStringLiteral("ypb"), TableFilter::fromBox(m_pinyin, [this](const QString& t) {
-                                      return catalogue::typedFilter(catalogue::TypedFilter::receiptPinyin(), m_pinyinLength, t);
-                                  }));
-    m_goods->refresh();
-}
-
-void Cgrk::pinyinLeft()
-{
-    const QString typed = text::trim(m_pinyin->text());
-    if (typed.isEmpty())
-        return;
-    EntryRow* row = m_rows->firstFree();
-    if (!row || text::gbkWidth(typed) > 8)
-        return;
-    const auto goods = firstByPinyin(Database::shared(), typed, SharedFilters::instance().predicate(QStringLiteral("ypb")));
-    if (!goods) {
-        clearGoods(*row);
-        recompute();
-        return;
+    if (text::trim(m_store->currentText()).isEmpty()) {
+        hint(kNoStore);
+        return false;
     }
-    EntryRows::fill(*row, *goods, goodsFill());
-    acceptCategory(*row, goods->value(QStringLiteral("yplb")).toString());
+    if (!markupChosen()) {
+        hint(kNoMarkup);
+        return false;
+    }
+    return true;
 }
 
-void Cgrk::gridPick(int gridRow)
+bool Cgrk::mayNarrow() const
 {
-    if (text::trim(m_store->currentText()).isEmpty())
-        return hint(kNoStore);
-    if (!markupChosen())
-        return hint(kNoMarkup);
-    EntryRow* row = m_rows->firstFree();
-    if (!row || gridRow < 0)
-        return;
-    QVariantMap goods;
-    for (const auto& [key, field] : goodsFill())
-        goods.insert(field, m_goods->value(gridRow, field));
-    EntryRows::fill(*row, goods, goodsFill());
-    m_rowMarker->setValue(row->number());
-    acceptCategory(*row, m_goods->value(gridRow, QStringLiteral("yplb")).toString());
+    if (!mayPick())
+        return false;
+    if (text::trim(m_category->text()).isEmpty()) {
+        hint(kNoCategory);
+        return false;
+    }
+    return true;
 }
 
 // ---- new goods

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+namespace catalogue {
+class QuickEntry;
+}
 class CodeCombo;
 class ScreenFlow;
 class EntryRow;
@@ -36,9 +39,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void build();
     void connectRows();
@@ -61,9 +61,9 @@ private:
     void supplierCleared();
     Decimal markup() const;
     bool markupChosen() const;
-    void pinyinEdited();
-    void pinyinLeft();
-    void gridPick(int gridRow);
+    // The pinyin box's narrowing and the goods grid's fill ask these first.
+    bool mayNarrow() const;
+    bool mayPick() const;
 
     void openNewGoods();
     void newGoodsAfterClick();
@@ -80,7 +80,6 @@ private:
     ReceiptPosting m_posting;
     std::optional<data::DocumentNumber> m_number;
     std::unique_ptr<EntryRows> m_rows;
-    int m_pinyinLength = 0;
     std::unique_ptr<ScreenFlow> m_flow;
     QString m_supplierCode; // the entry chosen in Combo21
 
@@ -103,7 +102,8 @@ private:
     QSpinBox* m_pages = nullptr;        // Spinner2
     QLineEdit* m_pinyin = nullptr;      // Text6
     QTableView* m_grid = nullptr;       // grdYpb
-    PagedTableModel* m_goods = nullptr;
+    catalogue::QuickEntry* m_quick = nullptr;
+    PagedTableModel* m_goods = nullptr; // the quick entry's grid model
     QLabel* m_priceHeading = nullptr;   // Label6
     QPushButton* m_save = nullptr;      // Command1
     QPushButton* m_print = nullptr;     // Command2
