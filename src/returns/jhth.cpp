@@ -43,11 +43,14 @@ const QStringList kKeys {QStringLiteral("code"), QStringLiteral("name"), QString
                          QStringLiteral("amount"), QStringLiteral("sale"), QStringLiteral("saleAmount"),
                          QStringLiteral("line")};
 
-// Row k: Text(10k + 10 + i) for its boxes, Command(k + 3) for its delete button.
+// Row k: Text(10k + 10 + i) for its ten boxes, Command(k + 3) for its delete
+// button; the hidden receipt-line box is Line(k), past the ten.
 QString boxName(int row, const QString& key)
 {
     if (key == QLatin1String("delete"))
         return QStringLiteral("Command%1").arg(row + 3);
+    if (key == QLatin1String("line"))
+        return QStringLiteral("Line%1").arg(row);
     return QStringLiteral("Text%1").arg(10 * row + 10 + int(kKeys.indexOf(key)));
 }
 

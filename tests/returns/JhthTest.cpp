@@ -9,6 +9,7 @@
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QTest>
 #include <QTemporaryDir>
@@ -119,6 +120,24 @@ private Q_SLOTS:
             QCOMPARE(t.shown(n), kEmptyRow);
         QVERIFY(receipts::receiptPicker::chosen().number.isEmpty());
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("yprk")));
+    }
+
+    // Each control is found by its name alone: no two share one.
+    void controlNamesAreTheirOwn()
+    {
+        ProgramFolderFixture fx;
+        Window t;
+        QHash<QString, QObject*> seen;
+        for (QObject* o : t.w.findChildren<QObject*>()) {
+            if (o->objectName().isEmpty() || !o->isWidgetType() || o->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QVERIFY2(!seen.contains(o->objectName()), qPrintable(o->objectName()));
+            seen.insert(o->objectName(), o);
+        }
+        QCOMPARE(t.box(1, "code")->objectName(), QStringLiteral("Text20"));
+        QCOMPARE(t.box(2, "code")->objectName(), QStringLiteral("Text30"));
+        QCOMPARE(t.box(15, "saleAmount")->objectName(), QStringLiteral("Text169"));
+        QCOMPARE(t.row(15).button(QStringLiteral("delete"))->objectName(), QStringLiteral("Command18"));
     }
 
     void usedUpCounterRefusesAtOpening()
