@@ -103,8 +103,8 @@ QList<EntryColumn> columns(bool batchBoxes)
             number("quantity", true, true, 7),
             number("price", true, true, 5),
             number("amount", true, false, 7),
-            text("alias"),
-            text("maker"),
+            text("alias", !batchBoxes),
+            text("maker", !batchBoxes),
             text("batch", batchBoxes, batchBoxes),
             EntryColumn {QStringLiteral("expiry"), EntryKind::Date, batchBoxes, batchBoxes, 0, 0, false},
             number("sale", false, false, 5),
@@ -270,10 +270,10 @@ void Cgrk::build()
     const QStringList batchHeadings {QStringLiteral("生产批号"), QStringLiteral("有效期至"), QStringLiteral("生产日期"),
                                      QStringLiteral("批准文号")};
     if (m_variant.batchBoxes) {
-        shown = {{QStringLiteral("code"), 100},    {QStringLiteral("name"), 120},  {QStringLiteral("spec"), 62},
+        shown = {{QStringLiteral("code"), 116},    {QStringLiteral("name"), 114},  {QStringLiteral("spec"), 62},
                  {QStringLiteral("unit"), 36},     {QStringLiteral("quantity"), 72}, {QStringLiteral("price"), 62},
                  {QStringLiteral("amount"), 84},   {QStringLiteral("batch"), 80},  {QStringLiteral("expiry"), 70},
-                 {QStringLiteral("produced"), 70}, {QStringLiteral("approval"), 90}};
+                 {QStringLiteral("produced"), 70}, {QStringLiteral("approval"), 86}};
         headings = headings.mid(0, 7) + batchHeadings;
     }
     for (int i = 0; i < headings.size(); ++i) {
