@@ -194,6 +194,24 @@ private Q_SLOTS:
                  QStringList {QStringLiteral("单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。")});
     }
 
+    // The grid's fill wants no header and takes any category; the focus goes to the quantity.
+    void gridFillsWithoutHeader()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        DjrkWindow w;
+        choose(&w.w, "Combo20", QStringLiteral("西药"));
+        doubleClick(w, 3); // 当归丸, 中成药
+        doubleClick(w, 3);
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(w.row(1).text(QStringLiteral("code")), code(4));
+        QCOMPARE(w.row(2).text(QStringLiteral("code")), code(4));
+        QCOMPARE(w.row(2).text(QStringLiteral("price")), QStringLiteral("8.00"));
+        QCOMPARE(w.row(2).text(QStringLiteral("approval")), QStringLiteral("国药准字H1"));
+        QCOMPARE(w.w.focusWidget(), w.box(2, "quantity"));
+    }
+
     // The save's refusals, each message exact; nothing written.
     void saveRefusals_data()
     {
