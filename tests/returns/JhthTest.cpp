@@ -170,7 +170,17 @@ private Q_SLOTS:
         t.command(1)->setFocus();
         QVERIFY(t.text(3)->text().isEmpty());
 
-        RecordingMessages rec;
+        // The focus back on the button once the picker has closed: the header shows the pick under the hint.
+        struct HeaderUnderHint : RecordingMessages {
+            Window* t = nullptr;
+            QStringList header;
+            MsgAnswer show(const MessageSpec& spec) override
+            {
+                header = {t->text(3)->text(), t->combo(2)->currentText(), t->combo(1)->currentText()};
+                return RecordingMessages::show(spec);
+            }
+        } rec;
+        rec.t = &t;
         testsupport::ModalScript script;
         script.expect(QStringLiteral("jhln"), [confirmed](QWidget* w) {
             if (confirmed)
@@ -180,6 +190,11 @@ private Q_SLOTS:
         t.command(1)->click();
         QVERIFY(script.verify());
         QCOMPARE(rec.texts(), QStringList {kPickHint});
+        const QStringList picked = confirmed ? QStringList {kReceipt, QStringLiteral("张采购"), QStringLiteral("中药库")}
+                                             : QStringList {QString(), QString(), QString()};
+        QCOMPARE(rec.header, picked);
+        QCOMPARE(QStringList({t.text(3)->text(), t.combo(2)->currentText(), t.combo(1)->currentText()}), picked);
+        QCOMPARE(t.w.focusWidget(), t.command(1));
         QCOMPARE(rec.shown[0].icon, MsgIcon::None);
         QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
         QApplication::setActiveWindow(&t.w);
