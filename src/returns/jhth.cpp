@@ -43,11 +43,14 @@ const QStringList kKeys {QStringLiteral("code"), QStringLiteral("name"), QString
                          QStringLiteral("amount"), QStringLiteral("sale"), QStringLiteral("saleAmount"),
                          QStringLiteral("line")};
 
-// Row k: Text(10k + 10 + i) for its boxes, Command(k + 3) for its delete button.
+// Row k: Text(10k + 10 + i) for its ten boxes, Command(k + 3) for its delete
+// button; the hidden receipt-line box is Line(k), past the ten.
 QString boxName(int row, const QString& key)
 {
     if (key == QLatin1String("delete"))
         return QStringLiteral("Command%1").arg(row + 3);
+    if (key == QLatin1String("line"))
+        return QStringLiteral("Line%1").arg(row);
     return QStringLiteral("Text%1").arg(10 * row + 10 + int(kKeys.indexOf(key)));
 }
 
@@ -221,26 +224,13 @@ void Jhth::build()
 
     auto* gridLabel = label(QStringLiteral("商品选择表"));
     gridLabel->setObjectName(QStringLiteral("Label9"));
-    m_grid = named<QTableView>(this, "grdYprk");
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->verticalHeader()->setFixedWidth(16);
-    m_lines = new PagedTableModel(Database::shared(), QStringLiteral("yprk"), this);
-    m_lines->setColumns({{QStringLiteral("dh"), QStringLiteral("原入库号"), false},
-                         {QStringLiteral("ypmc"), QStringLiteral("商品名称"), false},
-                         {QStringLiteral("ypgg"), QStringLiteral("规格"), false},
-                         {QStringLiteral("yphl"), QStringLiteral("含量"), false},
-                         {QStringLiteral("ypsl"), QStringLiteral("数量"), false}});
-    m_grid->setModel(m_lines);
-    m_grid->setColumnWidth(0, 110);
-    m_grid->setColumnWidth(1, 200);
-    m_grid->setColumnWidth(2, 100);
-    m_grid->setColumnWidth(3, 100);
-    m_grid->setColumnWidth(4, 100);
-    m_grid->setFixedHeight(150);
-    m_grid->setVisible(false);
+    m_grid = sourceLinesGrid(this, "grdYprk", QStringLiteral("yprk"),
+                             {{QStringLiteral("dh"), QStringLiteral("原入库号"), 110},
+                              {QStringLiteral("ypmc"), QStringLiteral("商品名称"), 200},
+                              {QStringLiteral("ypgg"), QStringLiteral("规格"), 100},
+                              {QStringLiteral("yphl"), QStringLiteral("含量"), 100},
+                              {QStringLiteral("ypsl"), QStringLiteral("数量"), 100}},
+                             m_lines);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -331,8 +321,16 @@ void Jhth::copyChoice()
 
 void Jhth::pickReceipt()
 {
+    // The focus comes back to the button after the picker and after the hint, each
+    // time with the choice, whether or not the window manager gives it back at once.
+    const auto back = [this] {
+        m_pick->setFocus(Qt::OtherFocusReason);
+        copyChoice();
+    };
     WindowRegistry::instance().open(receipts::receiptPicker::kWindow, this);
+    back();
     Messages::hint(QString::fromUtf8(kPickHint));
+    back();
 }
 
 void Jhth::receiptLeft()

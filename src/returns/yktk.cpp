@@ -240,26 +240,15 @@ void Yktk::build()
     grid->setColumnStretch(int(shown.size()) + 1, 1);
 
     auto* gridLabel = label("Label10", QStringLiteral("商品选择表"));
-    m_grid = named<QTableView>(this, "grdCkmx");
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->verticalHeader()->setFixedWidth(16);
-    m_lines = new PagedTableModel(Database::shared(), QStringLiteral("ckmx"), this);
-    m_lines->setColumns({{QStringLiteral("dh"), QStringLiteral("原调拨号"), false},
-                         {QStringLiteral("ypbh"), QStringLiteral("商品编号"), false},
-                         {QStringLiteral("ypmc"), QStringLiteral("商品名称"), false},
-                         {QStringLiteral("ypgg"), QStringLiteral("规格"), false},
-                         {QStringLiteral("yphl"), QStringLiteral("含量"), false},
-                         {QStringLiteral("ypdw"), QStringLiteral("单位"), false},
-                         {QStringLiteral("ypsl"), QStringLiteral("数量"), false}});
-    m_grid->setModel(m_lines);
-    const int widths[] = {110, 110, 200, 90, 90, 60, 90};
-    for (int i = 0; i < 7; ++i)
-        m_grid->setColumnWidth(i, widths[i]);
-    m_grid->setFixedHeight(150);
-    m_grid->setVisible(false);
+    m_grid = sourceLinesGrid(this, "grdCkmx", QStringLiteral("ckmx"),
+                             {{QStringLiteral("dh"), QStringLiteral("原调拨号"), 110},
+                              {QStringLiteral("ypbh"), QStringLiteral("商品编号"), 110},
+                              {QStringLiteral("ypmc"), QStringLiteral("商品名称"), 200},
+                              {QStringLiteral("ypgg"), QStringLiteral("规格"), 90},
+                              {QStringLiteral("yphl"), QStringLiteral("含量"), 90},
+                              {QStringLiteral("ypdw"), QStringLiteral("单位"), 60},
+                              {QStringLiteral("ypsl"), QStringLiteral("数量"), 90}},
+                             m_lines);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

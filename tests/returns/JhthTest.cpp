@@ -9,6 +9,7 @@
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QTest>
 #include <QTemporaryDir>
@@ -121,6 +122,24 @@ private Q_SLOTS:
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("yprk")));
     }
 
+    // Each control is found by its name alone: no two share one.
+    void controlNamesAreTheirOwn()
+    {
+        ProgramFolderFixture fx;
+        Window t;
+        QHash<QString, QObject*> seen;
+        for (QObject* o : t.w.findChildren<QObject*>()) {
+            if (o->objectName().isEmpty() || !o->isWidgetType() || o->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QVERIFY2(!seen.contains(o->objectName()), qPrintable(o->objectName()));
+            seen.insert(o->objectName(), o);
+        }
+        QCOMPARE(t.box(1, "code")->objectName(), QStringLiteral("Text20"));
+        QCOMPARE(t.box(2, "code")->objectName(), QStringLiteral("Text30"));
+        QCOMPARE(t.box(15, "saleAmount")->objectName(), QStringLiteral("Text169"));
+        QCOMPARE(t.row(15).button(QStringLiteral("delete"))->objectName(), QStringLiteral("Command18"));
+    }
+
     void usedUpCounterRefusesAtOpening()
     {
         ProgramFolderFixture fx;
@@ -151,7 +170,17 @@ private Q_SLOTS:
         t.command(1)->setFocus();
         QVERIFY(t.text(3)->text().isEmpty());
 
-        RecordingMessages rec;
+        // The focus back on the button once the picker has closed: the header shows the pick under the hint.
+        struct HeaderUnderHint : RecordingMessages {
+            Window* t = nullptr;
+            QStringList header;
+            MsgAnswer show(const MessageSpec& spec) override
+            {
+                header = {t->text(3)->text(), t->combo(2)->currentText(), t->combo(1)->currentText()};
+                return RecordingMessages::show(spec);
+            }
+        } rec;
+        rec.t = &t;
         testsupport::ModalScript script;
         script.expect(QStringLiteral("jhln"), [confirmed](QWidget* w) {
             if (confirmed)
@@ -161,6 +190,11 @@ private Q_SLOTS:
         t.command(1)->click();
         QVERIFY(script.verify());
         QCOMPARE(rec.texts(), QStringList {kPickHint});
+        const QStringList picked = confirmed ? QStringList {kReceipt, QStringLiteral("张采购"), QStringLiteral("中药库")}
+                                             : QStringList {QString(), QString(), QString()};
+        QCOMPARE(rec.header, picked);
+        QCOMPARE(QStringList({t.text(3)->text(), t.combo(2)->currentText(), t.combo(1)->currentText()}), picked);
+        QCOMPARE(t.w.focusWidget(), t.command(1));
         QCOMPARE(rec.shown[0].icon, MsgIcon::None);
         QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
         QApplication::setActiveWindow(&t.w);
