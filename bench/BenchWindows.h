@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+class QLineEdit;
+
 namespace bench {
 
 class WidgetApp {
@@ -29,6 +31,12 @@ private:
     inline static char* s_argv[] = {s_name, nullptr};
     QApplication m_app;
 };
+
+// The generated goods all carry one pinyin code; gives each the initials of its
+// name (once: the folder keeps them). bench_pick.cpp.
+void fillPinyin(Database& db);
+// One typed character, as the keyboard sends it. bench_pick.cpp.
+void press(QLineEdit* box, QChar c);
 
 // False, having said why, when the folder holds no database.
 inline bool openShared(const QString& dir)

@@ -78,11 +78,6 @@ void ranges()
     QTest::addColumn<int>("to");
 }
 
-void activate(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 }
 
 class CkckQuickEntryTest : public QObject {
