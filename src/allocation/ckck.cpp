@@ -196,8 +196,11 @@ void Ckck::build()
                            QString::fromUtf8(kNoGoodsToSwitch), QString::fromUtf8(kNoFactor),
                            [](const QString& t) { Messages::hint(t); },
                            [this](EntryRow& r) {
-                               recompute();
-                               r.box(QStringLiteral("quantity"))->setFocus();
+                               // The unit combo carries the window error handling, in its own words.
+                               ErrorConvention::guarded(this, QString::fromUtf8(ErrorConvention::kFoundText), [this, &r] {
+                                   recompute();
+                                   r.box(QStringLiteral("quantity"))->setFocus();
+                               });
                            }},
                           {});
     m_flow = std::make_unique<ScreenFlow>(ScreenFlow::Steps {
@@ -524,6 +527,9 @@ std::optional<QString> Ckck::batchShortage(const EntryRow& row, const Decimal& q
         return std::nullopt;
     const Decimal stock = Decimal::fromVariant(stored);
     if (!row.smallUnit()) {
+        // Goods without a stock unit get no stock-unit test.
+        if (text::trim(row.text(QStringLiteral("unit"))).isEmpty())
+            return std::nullopt;
         if (stock < q)
             return QString::fromUtf8(kShortBatch) + wholeIn10(stock) + row.text(QStringLiteral("unit"))
                 + QString::fromUtf8(kNextRowGoods);

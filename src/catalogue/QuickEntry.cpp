@@ -151,6 +151,8 @@ void QuickEntry::picked(int gridRow)
 
 void QuickEntry::fill(EntryRow& row, const QVariantMap& goods, Source source)
 {
+    if (m_setup.accept && !m_setup.accept(row, goods, source))
+        return;
     if (m_setup.fill)
         m_setup.fill(row, goods);
     else

@@ -45,6 +45,8 @@ public:
         std::function<bool()> mayNarrow;
         // Before a double-click's fill: false fills nothing.
         std::function<bool()> mayPick;
+        // Before a fill: false leaves the row as it is (the hook said why).
+        std::function<bool(EntryRow& row, const QVariantMap& goods, Source source)> accept;
         // The fill itself; by default EntryRows::fillGoods with the mapping.
         std::function<void(EntryRow& row, const QVariantMap& goods)> fill;
         // After a fill (category test, focus, totals).

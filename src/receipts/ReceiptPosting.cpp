@@ -12,9 +12,10 @@ QString rowText(int row)
 }
 }
 
-ReceiptPosting::ReceiptPosting(Database& db)
+ReceiptPosting::ReceiptPosting(Database& db, bool categoryRequired)
     : m_db(db)
     , m_stock(db)
+    , m_categoryRequired(categoryRequired)
 {
 }
 
@@ -38,7 +39,7 @@ std::optional<Refusal> ReceiptPosting::check(const ReceiptScreen& screen, const 
 {
     if (screen.markup.isZero() || screen.markup.isNegative())
         return Refusal {QString::fromUtf8(kNoMarkup), 0};
-    if (text::trim(screen.category).isEmpty())
+    if (m_categoryRequired && text::trim(screen.category).isEmpty())
         return Refusal {QString::fromUtf8(kNoCategory), 0};
     for (const ReceiptLine& l : lines) {
         if (!m_stock.goods(l.code))

@@ -59,14 +59,16 @@ struct CompletionResult {
 
 class ReceiptPosting {
 public:
-    explicit ReceiptPosting(Database& db);
+    // Without categoryRequired a screen without a goods category posts (the receipt
+    // without markup); its lines then carry the category empty.
+    explicit ReceiptPosting(Database& db, bool categoryRequired = true);
 
     static const QString& prefix();
     // The number a new receipt window shows; nothing when the counter has run out.
     std::optional<data::DocumentNumber> openNumber();
 
     // The refusal of a screen, checked before anything is written: no markup, no
-    // category, a code that names no goods item, a quantity of 0 or less, a negative price.
+    // category (where required), a code that names no goods item, a quantity of 0 or less, a negative price.
     std::optional<Refusal> check(const ReceiptScreen& screen, const QList<ReceiptLine>& lines);
     // Checks, then posts every line in one transaction. The number is claimed at
     // the first posting and may move (number.moved()); it changes only when the
@@ -89,6 +91,7 @@ private:
     void postStock(const ReceiptScreen& screen, const ReceiptLine& line, const QDate& today);
     Database& m_db;
     data::Stock m_stock;
+    bool m_categoryRequired = true;
 };
 
 inline const char* kSupplierGone = "该供应商已不存在，本单未能完成，已录入的商品仍保存在本单号下，请重新选择供应商后再完成本单！";

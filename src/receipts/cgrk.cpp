@@ -87,7 +87,7 @@ QString boxName(int row, const QString& key)
     return QStringLiteral("Text%1").arg(n);
 }
 
-QList<EntryColumn> columns()
+QList<EntryColumn> columns(bool batchBoxes)
 {
     const auto text = [](const char* key, bool shown = true, bool editable = false) {
         return EntryColumn {QString::fromLatin1(key), EntryKind::Text, shown, editable, 0, 0, false};
@@ -103,14 +103,14 @@ QList<EntryColumn> columns()
             number("quantity", true, true, 7),
             number("price", true, true, 5),
             number("amount", true, false, 7),
-            text("alias"),
-            text("maker"),
-            text("batch", false),
-            EntryColumn {QStringLiteral("expiry"), EntryKind::Date, false, false, 0, 0, false},
+            text("alias", !batchBoxes),
+            text("maker", !batchBoxes),
+            text("batch", batchBoxes, batchBoxes),
+            EntryColumn {QStringLiteral("expiry"), EntryKind::Date, batchBoxes, batchBoxes, 0, 0, false},
             number("sale", false, false, 5),
             number("saleAmount", false, false, 7),
-            EntryColumn {QStringLiteral("produced"), EntryKind::Date, false, false, 0, 0, true},
-            text("approval", false)};
+            EntryColumn {QStringLiteral("produced"), EntryKind::Date, batchBoxes, batchBoxes, 0, 0, true},
+            text("approval", batchBoxes)};
 }
 
 // The number a factor's text begins with; 0 when it begins with none.
@@ -153,9 +153,32 @@ const QStringList kGoodsValues {QStringLiteral("name"), QStringLiteral("quantity
 const QStringList kFilteredTables {QStringLiteral("jhzb"), QStringLiteral("yprk"), QStringLiteral("ypb"), QStringLiteral("yphb")};
 }
 
+ReceiptVariant ReceiptVariant::purchase()
+{
+    ReceiptVariant v;
+    v.code = Cgrk::codeName();
+    v.caption = QStringLiteral("进货入库");
+    v.dateCaption = QStringLiteral("入库日");
+    v.supplierCodeCaption = QStringLiteral("供商号");
+    v.supplierNameCaption = QStringLiteral("供应商");
+    v.screenTotalCaption = QStringLiteral("本单额");
+    v.printCaption = QStringLiteral("含厂家打印预览");
+    v.noRowsText = QStringLiteral("你还没录入商品或数量，不能进行入库操作！");
+    v.noQuantityBefore = QStringLiteral("你还没录入+");
+    v.noQuantityAfter = QStringLiteral("+数量！");
+    v.doneText = QStringLiteral("本次进货录入成功!");
+    return v;
+}
+
 Cgrk::Cgrk(QWidget* parent)
-    : WorkWindow(codeName(), QStringLiteral("进货入库"), parent)
-    , m_posting(Database::shared())
+    : Cgrk(ReceiptVariant::purchase(), parent)
+{
+}
+
+Cgrk::Cgrk(const ReceiptVariant& variant, QWidget* parent)
+    : WorkWindow(variant.code, variant.caption, parent)
+    , m_variant(variant)
+    , m_posting(Database::shared(), variant.categoryRequired)
 {
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
                    & ~Qt::WindowContextHelpButtonHint);
@@ -173,7 +196,7 @@ QString Cgrk::number() const
 
 void Cgrk::build()
 {
-    m_rows = std::make_unique<EntryRows>(this, columns(), QStringList {QStringLiteral("pick"), QStringLiteral("delete")},
+    m_rows = std::make_unique<EntryRows>(this, columns(m_variant.batchBoxes), QStringList {QStringLiteral("pick"), QStringLiteral("delete")},
                                          kRows, boxName);
     m_rows->setGoodsRule(receiptGoodsRule());
     m_flow = std::make_unique<ScreenFlow>(ScreenFlow::Steps {
@@ -223,12 +246,12 @@ void Cgrk::build()
         }
         return c;
     };
-    const int afterCategory = headerLine(0, {{QStringLiteral("入库单号"), m_numberBox}, {QStringLiteral("入库日"), m_date},
+    const int afterCategory = headerLine(0, {{QStringLiteral("入库单号"), m_numberBox}, {m_variant.dateCaption, m_date},
                                              {QStringLiteral("入何库"), m_store},     {QStringLiteral("加成率"), m_markup},
                                              {QStringLiteral("商品种类"), m_categoryList}});
     header->addWidget(m_category, 0, afterCategory);
     headerLine(1, {{QStringLiteral("采购员"), m_buyer},        {QStringLiteral("保管员"), m_keeper},
-                   {QStringLiteral("供商号"), m_supplier},     {QStringLiteral("供应商"), m_supplierName},
+                   {m_variant.supplierCodeCaption, m_supplier}, {m_variant.supplierNameCaption, m_supplierName},
                    {QStringLiteral("付款额"), m_payment}});
     header->setColumnStretch(11, 1);
 
@@ -236,14 +259,23 @@ void Cgrk::build()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(1);
-    const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
-                                            {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
-                                            {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
-                                            {QStringLiteral("amount"), 116}, {QStringLiteral("alias"), 120},
-                                            {QStringLiteral("maker"), 126}};
-    const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
-                                QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
-                                QStringLiteral("金  额"),       QStringLiteral("别名"),    QStringLiteral("生产厂家")};
+    QList<QPair<QString, int>> shown {{QStringLiteral("code"), 108}, {QStringLiteral("name"), 150},
+                                      {QStringLiteral("spec"), 70},  {QStringLiteral("unit"), 40},
+                                      {QStringLiteral("quantity"), 80}, {QStringLiteral("price"), 68},
+                                      {QStringLiteral("amount"), 116}, {QStringLiteral("alias"), 120},
+                                      {QStringLiteral("maker"), 126}};
+    QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("规  格"),
+                          QStringLiteral("单位"),         QStringLiteral("数 量"),   QStringLiteral("进价"),
+                          QStringLiteral("金  额"),       QStringLiteral("别名"),    QStringLiteral("生产厂家")};
+    const QStringList batchHeadings {QStringLiteral("生产批号"), QStringLiteral("有效期至"), QStringLiteral("生产日期"),
+                                     QStringLiteral("批准文号")};
+    if (m_variant.batchBoxes) {
+        shown = {{QStringLiteral("code"), 116},    {QStringLiteral("name"), 114},  {QStringLiteral("spec"), 62},
+                 {QStringLiteral("unit"), 36},     {QStringLiteral("quantity"), 72}, {QStringLiteral("price"), 62},
+                 {QStringLiteral("amount"), 84},   {QStringLiteral("batch"), 80},  {QStringLiteral("expiry"), 70},
+                 {QStringLiteral("produced"), 70}, {QStringLiteral("approval"), 86}};
+        headings = headings.mid(0, 7) + batchHeadings;
+    }
     for (int i = 0; i < headings.size(); ++i) {
         QLabel* h = label(headings[i]);
         h->setAlignment(Qt::AlignCenter);
@@ -253,8 +285,9 @@ void Cgrk::build()
         }
         grid->addWidget(h, 0, i);
     }
-    for (const char* hidden : {"生产批号", "有效期至", "生产日期", "批准文号"})
-        label(QString::fromUtf8(hidden))->setVisible(false);
+    if (!m_variant.batchBoxes)
+        for (const QString& hidden : batchHeadings)
+            label(hidden)->setVisible(false);
     const QIcon deleteIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
     for (EntryRow* r : m_rows->all()) {
         for (int i = 0; i < shown.size(); ++i) {
@@ -281,12 +314,23 @@ void Cgrk::build()
     catalogue::QuickEntry::Setup quick;
     quick.extraFields = {QStringLiteral("yplb")};
     quick.mayNarrow = [this] { return mayNarrow(); };
-    quick.mayPick = [this] { return mayPick(); };
+    if (m_variant.gridNeedsHeader)
+        quick.mayPick = [this] { return mayPick(); };
+    // Without a category rule the pinyin box alone still keeps to the header's category, before the fill.
+    if (!m_variant.categoryRequired)
+        quick.accept = [this](EntryRow&, const QVariantMap& goods, catalogue::QuickEntry::Source source) {
+            if (source == catalogue::QuickEntry::Source::Grid
+                || ofCategory(goods.value(QStringLiteral("yplb")).toString(), m_category->text()))
+                return true;
+            hint(kOtherCategory);
+            return false;
+        };
     quick.fill = [](EntryRow& row, const QVariantMap& goods) { EntryRows::fill(row, goods, goodsFill()); };
     quick.filled = [this](EntryRow& row, const QVariantMap& goods, catalogue::QuickEntry::Source source) {
         if (source == catalogue::QuickEntry::Source::Grid)
             m_rowMarker->setValue(row.number());
-        acceptCategory(row, goods.value(QStringLiteral("yplb")).toString());
+        if (acceptCategory(row, goods.value(QStringLiteral("yplb")).toString()) && source == catalogue::QuickEntry::Source::Grid)
+            row.box(QStringLiteral("quantity"))->setFocus();
     };
     quick.missed = [this](EntryRow& row) {
         clearGoods(row);
@@ -327,7 +371,7 @@ void Cgrk::build()
     m_pages->setVisible(false);
 
     m_save = named<QPushButton>(this, "Command1", QStringLiteral("确定"));
-    m_print = named<QPushButton>(this, "Command2", QStringLiteral("含厂家打印预览"));
+    m_print = named<QPushButton>(this, "Command2", m_variant.printCaption);
     m_newGoods = named<QPushButton>(this, "Command3", QStringLiteral("录新品"));
     m_newGoods->setToolTip(QStringLiteral("点击后可录入新增商品品种信息。"));
     m_exit = named<QPushButton>(this, "Command22", QStringLiteral("退出"));
@@ -340,13 +384,15 @@ void Cgrk::build()
     auto* pinyinRow = new QHBoxLayout;
     pinyinRow->addWidget(label(QStringLiteral("输助记码")));
     pinyinRow->addWidget(m_pinyin);
+    if (!m_variant.entryHint.isEmpty())
+        pinyinRow->addWidget(label(m_variant.entryHint));
     pinyinRow->addStretch();
     auto* left = new QVBoxLayout;
     left->addLayout(pinyinRow);
     left->addWidget(m_grid);
 
     auto* totals = new QGridLayout;
-    totals->addWidget(label(QStringLiteral("本单额")), 0, 0, Qt::AlignRight);
+    totals->addWidget(label(m_variant.screenTotalCaption), 0, 0, Qt::AlignRight);
     totals->addWidget(m_screenTotal, 0, 1);
     totals->addWidget(label(QStringLiteral("至本单")), 1, 0, Qt::AlignRight);
     totals->addWidget(m_docTotal, 1, 1);
@@ -408,6 +454,10 @@ void Cgrk::loadWindow()
     m_supplier->bind(db, QStringLiteral("gys"), {QStringLiteral("供商编号"), QStringLiteral("供应商")}, {60, 70});
     for (CodeCombo* c : {m_store, m_markup, m_categoryList, m_buyer, m_keeper, m_supplier})
         c->setEditText(QString());
+    if (m_variant.fixedMarkup) {
+        m_markup->setEditText(*m_variant.fixedMarkup);
+        m_markup->setEnabled(false);
+    }
 
     const QDate today = Clock::today();
     m_date->setDate(today);
@@ -450,6 +500,8 @@ void Cgrk::clearFilters()
 
 void Cgrk::lookup(EntryRow& row)
 {
+    if (m_variant.storeBeforeFirstLookup && row.number() == 1 && text::trim(m_store->currentText()).isEmpty())
+        return hint(kNoStore);
     // A cleared code leaves no goods, quantity or amount behind.
     if (ScreenFlow::emptiedCode(row, kGoodsValues, [this](EntryRow& r) {
             clearGoods(r);
@@ -540,7 +592,7 @@ void Cgrk::recompute()
 
 bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 {
-    if (ofCategory(goodsCategory, m_category->text()))
+    if (!m_variant.categoryRequired || ofCategory(goodsCategory, m_category->text()))
         return true;
     hint(kOtherCategory);
     deleteRow(row);
@@ -663,6 +715,8 @@ bool Cgrk::saveChecks()
         box->setFocus();
         return false;
     };
+    if (!m_variant.staffRequired)
+        return true;
     if (text::trim(m_buyer->currentText()).isEmpty())
         return required(m_buyer, QStringLiteral("采购员不能为空！请从下拉框选择"));
     if (text::trim(m_keeper->currentText()).isEmpty())
@@ -694,7 +748,7 @@ bool Cgrk::complete()
 
 void Cgrk::completed()
 {
-    Messages::hint(QStringLiteral("本次进货录入成功!"));
+    Messages::hint(m_variant.doneText);
     m_save->setEnabled(false);
     m_print->setEnabled(true);
     clearFilters();
@@ -705,12 +759,12 @@ bool Cgrk::postScreen()
 {
     EntryRow& first = m_rows->row(1);
     if (first.isFree() || (first.number(QStringLiteral("quantity")).isZero() && m_docSum.isZero())) {
-        warn(QStringLiteral("你还没录入商品或数量，不能进行入库操作！"));
+        warn(m_variant.noRowsText);
         return false;
     }
     for (EntryRow* r : m_rows->all()) {
         if (!r->isFree() && r->number(QStringLiteral("quantity")).isZero()) {
-            warn(QStringLiteral("你还没录入+") + text::trim(r->text(QStringLiteral("name"))) + QStringLiteral("+数量！"));
+            warn(m_variant.noQuantityBefore + text::trim(r->text(QStringLiteral("name"))) + m_variant.noQuantityAfter);
             return false;
         }
     }

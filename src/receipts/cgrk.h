@@ -27,10 +27,29 @@ class QTableView;
 
 namespace receipts {
 
+// What sets the two receipt windows apart: cgrk prices by the chosen markup and
+// wants a goods category; djrk fixes the markup at 1.00, takes a batch and dates
+// per row and goods of any category.
+struct ReceiptVariant {
+    QString code, caption;
+    std::optional<QString> fixedMarkup;  // shown in the disabled markup box
+    bool categoryRequired = true;        // posting, pick, grid and their category test
+    bool batchBoxes = false;             // batch, expiry and production date shown per row
+    bool gridNeedsHeader = true;         // the grid's fill first wants storehouse and markup
+    bool storeBeforeFirstLookup = false; // row 1's code look-up first wants a storehouse
+    bool staffRequired = true;           // buyer, keeper and supplier lists at the save
+    QString dateCaption, supplierCodeCaption, supplierNameCaption, screenTotalCaption, printCaption;
+    QString entryHint;                   // beside the pinyin box; empty: none
+    QString noRowsText, noQuantityBefore, noQuantityAfter, doneText;
+
+    static ReceiptVariant purchase();
+};
+
 class Cgrk : public WorkWindow {
     Q_OBJECT
 public:
     explicit Cgrk(QWidget* parent = nullptr);
+    Cgrk(const ReceiptVariant& variant, QWidget* parent);
     ~Cgrk() override;
     static QString codeName() { return QStringLiteral("cgrk"); }
 
@@ -77,6 +96,7 @@ private:
     bool previewReceipt(const QString& number);
     void clearFilters();
 
+    ReceiptVariant m_variant;
     ReceiptPosting m_posting;
     std::optional<data::DocumentNumber> m_number;
     std::unique_ptr<EntryRows> m_rows;

@@ -3,6 +3,7 @@
 #include "support/ModalScript.h"
 #include "support/TestRegistry.h"
 #include "allocation/AllocationPosting.h"
+#include "app/AppState.h"
 #include "app/Lifecycle.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/CodeCombo.h"
@@ -494,6 +495,40 @@ private Q_SLOTS:
         QCOMPARE(w.unitCombo(1)->currentIndex(), -1);
         if (goods)
             QCOMPARE(w.box(1, "sale")->text(), QStringLiteral("1.50"));
+    }
+
+    // A failure while a row switches its unit ends the program under the unit combo's words.
+    void aFailedSwitchEndsTheProgram()
+    {
+        ProgramFolderFixture fx;
+        allocationCatalogue(fx.db());
+        RecordingMessages rec;
+        CkckWindow w;
+        w.typeCode(1, code(2));
+        // The totals that follow the switch can no longer be read.
+        fx.db().exec(QStringLiteral("DROP TABLE ckmx"));
+        w.switchUnit(1, QStringLiteral("片"));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口")});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::None);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
+        QCOMPARE(fx.endRequests(), 1);
+        QVERIFY(appState().shutdownHandler == ShutdownHandler::OnQuit2);
+        QVERIFY(!w.w.isVisible());
+    }
+
+    // A goods item without a stock unit: no stock-unit test, so no warning however much is typed.
+    void goodsWithoutAUnitGetNoBatchWarning()
+    {
+        ProgramFolderFixture fx;
+        allocationCatalogue(fx.db());
+        fx.db().exec(QStringLiteral("UPDATE ypb SET ypdw = '' WHERE ypbh = ?"), {code(1)});
+        RecordingMessages rec;
+        CkckWindow w;
+        w.typeCode(1, code(1));
+        QCOMPARE(w.row(1).text(QStringLiteral("batch")), QStringLiteral("A"));
+        w.quantity(1, QStringLiteral("30"));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(w.box(1, "amount")->text(), QStringLiteral("75.00"));
     }
 
     void deletingARow()

@@ -1,15 +1,17 @@
 #pragma once
-// The receipt window driven headless through its controls.
+// The receipt windows (cgrk, djrk) driven headless through their controls.
 #include "DocumentWindowSupport.h"
 #include "platform/ui/EntryRows.h"
 #include "receipts/cgrk.h"
+#include "receipts/djrk.h"
 #include <QPushButton>
 
 namespace docsupport {
 
-struct CgrkWindow {
-    receipts::Cgrk w;
-    CgrkWindow() { w.show(); }
+template <class W>
+struct ReceiptWindowDriver {
+    W w;
+    ReceiptWindowDriver() { w.show(); }
     EntryRow& row(int n) { return w.rows().row(n); }
     EntryBox* box(int n, const char* key) { return row(n).box(QString::fromLatin1(key)); }
     QLineEdit* text(int n) { return child<QLineEdit>(&w, QStringLiteral("Text%1").arg(n)); }
@@ -17,7 +19,8 @@ struct CgrkWindow {
     void header(const QString& category = QStringLiteral("西药"), const QString& markup = QStringLiteral("1.15"))
     {
         choose(&w, "Combo1", QStringLiteral("中心库"));
-        choose(&w, "Combo19", markup);
+        if (child<QWidget>(&w, QStringLiteral("Combo19"))->isEnabled()) // djrk's markup is fixed
+            choose(&w, "Combo19", markup);
         choose(&w, "Combo20", category);
         choose(&w, "Combo2", QStringLiteral("张三"));
         choose(&w, "Combo3", QStringLiteral("李四"));
@@ -37,5 +40,8 @@ struct CgrkWindow {
         price(n, p);
     }
 };
+
+using CgrkWindow = ReceiptWindowDriver<receipts::Cgrk>;
+using DjrkWindow = ReceiptWindowDriver<receipts::Djrk>;
 
 }
