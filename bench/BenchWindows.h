@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+class QLineEdit;
+class QWidget;
+
 namespace bench {
 
 class WidgetApp {
@@ -29,6 +32,16 @@ private:
     inline static char* s_argv[] = {s_name, nullptr};
     QApplication m_app;
 };
+
+// The generated goods all carry one pinyin code; gives each the initials of its
+// name (once: the folder keeps them). bench_pick.cpp.
+void fillPinyin(Database& db);
+// One typed character, as the keyboard sends it. bench_pick.cpp.
+void press(QLineEdit* box, QChar c);
+// The box set to `typed`, then the key timed to the painted first screen of the
+// window's grid grdYpb: the box's edit, the filter, the read and the paint.
+// `shown`: the grid's rows. bench_pick.cpp.
+double keyToScreen(QWidget& window, const QString& box, const QString& typed, QChar key, int& shown);
 
 // False, having said why, when the folder holds no database.
 inline bool openShared(const QString& dir)

@@ -331,12 +331,15 @@ int benchReport(const QString& dir); // bench_report.cpp
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
 int benchPostAllocation(const QString& dir); // bench_post_allocation.cpp
 int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
+int benchMnemonic(const QString& dir); // bench_mnemonic.cpp, makes its own QApplication
 int benchStatistics(const QString& dir); // bench_statistics.cpp, makes its own QApplication
 int benchPeriodReport(const QString& dir); // bench_period_report.cpp
 int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "pick")
         return benchPick(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "mnemonic")
+        return benchMnemonic(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "statistics")
         return benchStatistics(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
@@ -349,7 +352,7 @@ int main(int argc, char** argv)
         {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("post-allocation"), benchPostAllocation},
         {QStringLiteral("period-report"), benchPeriodReport}};
     if (args.size() != 3 || !benches.contains(args[1])) {
-        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|post-allocation|period-report|bgwh|pick|statistics <program folder>"));
+        say(QStringLiteral("usage: clgl-bench generate|lookup|append|grid|report|post-receipt|post-allocation|period-report|bgwh|pick|mnemonic|statistics <program folder>"));
         return 2;
     }
     try {

@@ -35,45 +35,6 @@ const QChar kKey = QLatin1Char('2');            // the keystroke timed
 
 
 
-// The generated goods all carry one pinyin code; give each the initials of its name.
-void fillPinyin(Database& db)
-{
-    if (db.scalar(QStringLiteral("SELECT COUNT(DISTINCT yppy) FROM ypb")).toInt() > 1)
-        return;
-    QList<std::pair<qint64, QString>> rows;
-    db.each(QStringLiteral("SELECT recno, ypmc FROM ypb"), {}, [&](const Row& r) {
-        rows.append({r.value(0).toLongLong(), shell::chrtopy(r.text(1)).left(10)});
-    });
-    Transaction tx(db);
-    for (const auto& [recno, py] : rows)
-        db.exec(QStringLiteral("UPDATE ypb SET yppy = ? WHERE recno = ?"), {py, recno});
-    tx.commit();
-    say(QStringLiteral("pinyin initials filled in for %1 goods").arg(rows.size()));
-}
-
-void press(QLineEdit* box, QChar c)
-{
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &up);
-}
-
-// Key to painted screen: the box's edit, the filter, the read and the grid's paint.
-double windowRun(catalogue::Xy& w, int& shown)
-{
-    auto* box = w.findChild<QLineEdit*>(QStringLiteral("Text3"));
-    auto* grid = w.findChild<QTableView*>(QStringLiteral("grdYpb"));
-    box->setText(kTyped);
-    QElapsedTimer t;
-    t.start();
-    press(box, kKey);
-    grid->viewport()->repaint();
-    const double ms = t.nsecsElapsed() / 1e6;
-    shown = grid->model()->rowCount();
-    return ms;
-}
-
 double bareRun(Database& db, const QStringList& fields, const Predicate& where, int& rows)
 {
     QElapsedTimer t;
@@ -101,13 +62,55 @@ double bareRun(Database& db, const QStringList& fields, const Predicate& where, 
 
 }
 
+namespace bench {
+
+// The generated goods all carry one pinyin code; give each the initials of its name.
+void fillPinyin(Database& db)
+{
+    if (db.scalar(QStringLiteral("SELECT COUNT(DISTINCT yppy) FROM ypb")).toInt() > 1)
+        return;
+    QList<std::pair<qint64, QString>> rows;
+    db.each(QStringLiteral("SELECT recno, ypmc FROM ypb"), {}, [&](const Row& r) {
+        rows.append({r.value(0).toLongLong(), shell::chrtopy(r.text(1)).left(10)});
+    });
+    Transaction tx(db);
+    for (const auto& [recno, py] : rows)
+        db.exec(QStringLiteral("UPDATE ypb SET yppy = ? WHERE recno = ?"), {py, recno});
+    tx.commit();
+    say(QStringLiteral("pinyin initials filled in for %1 goods").arg(rows.size()));
+}
+
+void press(QLineEdit* box, QChar c)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &up);
+}
+
+double keyToScreen(QWidget& window, const QString& boxName, const QString& typed, QChar key, int& shown)
+{
+    auto* box = window.findChild<QLineEdit*>(boxName);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("grdYpb"));
+    box->setText(typed);
+    QElapsedTimer t;
+    t.start();
+    press(box, key);
+    grid->viewport()->repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    shown = grid->model()->rowCount();
+    return ms;
+}
+
+}
+
 int benchPick(const QString& dir)
 {
     bench::WidgetApp app;
     if (!bench::openShared(dir))
         return 1;
     Database& db = Database::shared();
-    fillPinyin(db);
+    bench::fillPinyin(db);
     appState().programDir = QDir(dir).absolutePath() + QLatin1Char('/');
 
     catalogue::Xy w;
@@ -125,7 +128,7 @@ int benchPick(const QString& dir)
     std::vector<double> program, bare;
     int shown = 0, rows = 0;
     for (int i = 0; i < kRuns; ++i) {
-        program.push_back(windowRun(w, shown));
+        program.push_back(bench::keyToScreen(w, QStringLiteral("Text3"), kTyped, kKey, shown));
         bare.push_back(bareRun(db, fields, where, rows));
     }
     if (shown != rows)

@@ -1,5 +1,6 @@
 #include "allocation/ckck.h"
 #include "allocation/BatchChoice.h"
+#include "allocation/CkckQuickEntry.h"
 #include "app/AppState.h"
 #include "app/ExchangeVariables.h"
 #include "app/WindowRegistry.h"
@@ -268,8 +269,11 @@ void Ckck::build()
     QLabel* switchHeading = label(QStringLiteral("切换"));
     switchHeading->setAlignment(Qt::AlignCenter);
     grid->addWidget(switchHeading, 0, comboColumn);
-    for (const char* hidden : {"生产批号", "有效期至", "批准文号"})
+    for (const char* hidden : {"生产批号", "有效期至"})
         label(QString::fromUtf8(hidden))->setVisible(false);
+    QLabel* approvalHeading = named<QLabel>(this, "Label2", QStringLiteral("批准文号"));
+    approvalHeading->setVisible(false);
+    approvalHeading->setEnabled(false);
     const QIcon deleteIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
     for (EntryRow* r : m_rows->all()) {
         for (int i = 0; i < shown.size(); ++i) {
@@ -291,6 +295,10 @@ void Ckck::build()
         pick->setText(QStringLiteral("选商品"));
         pick->setFixedSize(58, 21);
         grid->addWidget(pick, r->number(), pickColumn);
+        // Only a fill writes the approval number.
+        EntryBox* approval = r->box(QStringLiteral("approval"));
+        approval->setReadOnly(true);
+        approval->setEnabled(false);
     }
     m_rows->row(1).button(QStringLiteral("delete"))->setToolTip(QStringLiteral("点击后会删除该商品信息。"));
     unitCombo(m_rows->row(1))->setToolTip(
@@ -340,6 +348,7 @@ void Ckck::build()
     layout->addLayout(totals);
     layout->addStretch();
     resize(1000, 530);
+    m_quick = std::make_unique<CkckQuickEntry>(*this);
 }
 
 void Ckck::connectRows()
@@ -354,11 +363,17 @@ void Ckck::connectRows()
         on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
         onGuarded(row.button(QStringLiteral("delete")), &QPushButton::clicked, [this, &row] { deleteRow(row); });
         on(row.button(QStringLiteral("pick")), &QPushButton::clicked, [this, &row, pick] {
+            // The pick-list sees every goods item: the narrowing ends as it opens and as it closes.
+            const bool opens = row.number() == 1 || !m_rows->row(row.number() - 1).isFree();
+            if (opens)
+                m_quick->endNarrowing();
             pick.run(this, *m_rows, row, {}, [this](EntryRow& r, const QVariantMap& v) {
                 m_rows->fillGoods(r, v, kPickFill);
                 chooseBatch(r);
                 recompute();
             });
+            if (opens)
+                m_quick->endNarrowing();
             // The focus has gone to the quantity box, so the button has been left: the variables
             // go back but for the pinyin and approval number of the last pick.
             catalogue::RowPick::reset({QStringLiteral("bh"), QStringLiteral("mc"), QStringLiteral("gg"), QStringLiteral("dw"),
@@ -401,6 +416,7 @@ void Ckck::loadWindow()
         hint(data::kNumbersUsedUp);
     }
     recompute();
+    m_quick->load();
 }
 
 void Ckck::done(int result)
@@ -451,8 +467,6 @@ void Ckck::fillRow(EntryRow& row, const QVariantMap& goods)
     if (text::trim(typed) != text::trim(goods.value(QStringLiteral("ypbh")).toString()))
         row.setText(QStringLiteral("code"), goods.value(QStringLiteral("ypbh")).toString());
     chooseBatch(row);
-    if (row.number() == 1)
-        enableSave();
 }
 
 void Ckck::chooseBatch(EntryRow& row)
@@ -473,6 +487,8 @@ void Ckck::lookup(EntryRow& row)
         return;
     if (const auto goods = catalogue::goodsByCode(Database::shared(), row.text(QStringLiteral("code")))) {
         fillRow(row, *goods);
+        if (row.number() == 1)
+            enableSave();
         recompute();
         return;
     }
@@ -576,7 +592,7 @@ bool Ckck::saveChecks()
         return false;
     }
     // A pinyin filter must not hide goods or batches from the checks and the posting.
-    SharedFilters::instance().clear(QStringLiteral("ypb"));
+    m_quick->endNarrowing();
     SharedFilters::instance().clear(QStringLiteral("yphb"));
     const QList<QPair<CodeCombo*, const char*>> required {{m_requester, "请领人不能为空"},
                                                           {m_store, "出库不能为空"},
@@ -673,6 +689,7 @@ void Ckck::completed()
 {
     hint(kCompleted);
     clearFilters();
+    m_quick->endNarrowing();
     m_save->setEnabled(false);
     m_print->setEnabled(true);
 }

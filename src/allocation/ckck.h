@@ -25,6 +25,8 @@ class ScreenFlow;
 
 namespace allocation {
 
+class CkckQuickEntry;
+
 class Ckck : public WorkWindow {
     Q_OBJECT
 public:
@@ -38,9 +40,11 @@ public:
 
     // For the quick entry beside the rows (pinyin boxes, goods grid): the room it
     // goes into, and the fill of a row from a goods row (ypb fields) with its
-    // batch chosen; the caller refreshes the totals.
+    // batch chosen; the caller refreshes the totals and enables the save.
     QVBoxLayout* quickEntryRoom() const { return m_quickEntry; }
     void fillRow(EntryRow& row, const QVariantMap& goods);
+    // The row empty as a whole: boxes, unit and chosen batch.
+    void emptyRow(EntryRow& row);
     // Screen total Text7, document total Text8 and the hidden purchase total Text141.
     void recompute();
     void enableSave() const;
@@ -62,7 +66,6 @@ private:
     void quantityEdited(EntryRow& row);
     std::optional<QString> batchShortage(const EntryRow& row, const Decimal& quantity) const;
     void deleteRow(EntryRow& row);
-    void emptyRow(EntryRow& row);
     QComboBox* unitCombo(const EntryRow& row) const;
 
     void save();
@@ -79,6 +82,7 @@ private:
     std::optional<data::DocumentNumber> m_number;
     std::unique_ptr<EntryRows> m_rows;
     std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<CkckQuickEntry> m_quick;
     // Per row: the batch row chosen for it, which its line lowers.
     std::array<qint64, kRows + 1> m_batchRow {};
     QDate m_day;

@@ -17,6 +17,7 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QDateEdit>
@@ -182,6 +183,10 @@ Cgrk::Cgrk(const ReceiptVariant& variant, QWidget* parent)
 {
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
                    & ~Qt::WindowContextHelpButtonHint);
+    if (!m_variant.background.isEmpty()) {
+        setWindowIcon(ui::programIcon());
+        ui::setBackgroundPicture(this, m_variant.background);
+    }
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -568,7 +573,11 @@ void Cgrk::clearGoods(EntryRow& row)
 
 void Cgrk::emptyRow(EntryRow& row)
 {
-    m_rows->clear(row, {{QStringLiteral("expiry"), Clock::today()}});
+    QVariantMap kept {{QStringLiteral("expiry"), Clock::today()}};
+    if (m_variant.keepsRowDetails)
+        for (const QString& key : {QStringLiteral("alias"), QStringLiteral("maker"), QStringLiteral("approval")})
+            kept.insert(key, row.text(key));
+    m_rows->clear(row, kept);
 }
 
 void Cgrk::deleteRow(EntryRow& row)

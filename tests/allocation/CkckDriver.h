@@ -5,8 +5,10 @@
 #include "allocation/ckck.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/EntryRows.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace alloctest {
 
@@ -36,6 +38,13 @@ inline void allocationCatalogue(Database& db)
     addBatch(db, code(1), QStringLiteral("B"), 3, QStringLiteral("AMXL"), today.addDays(300));
     addBatch(db, code(2), QStringLiteral("S"), 2, QStringLiteral("SB"), today.addDays(50));
     addBatch(db, code(3), QStringLiteral("M"), 5, QStringLiteral("MQ"), today.addDays(50));
+}
+
+// The window active, for the focus moves a test follows.
+inline void activate(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 struct CkckWindow {

@@ -48,11 +48,6 @@ QString stored(Database& db, const QString& sql, const QVariantList& binds = {})
     return dec(db.scalar(sql, binds)).toString();
 }
 
-void activate(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 // A stand-in for the goods pick-list xyck, known to ModalScript by its name.
 void registerPickList()

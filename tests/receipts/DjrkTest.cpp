@@ -6,6 +6,7 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include <QLabel>
 #include <QTableView>
@@ -68,6 +69,9 @@ private Q_SLOTS:
         auto* markup = child<QComboBox>(&w.w, QStringLiteral("Combo19"));
         QCOMPARE(markup->currentText(), QStringLiteral("1.00"));
         QVERIFY(!markup->isEnabled());
+        QVERIFY(w.w.autoFillBackground());
+        QCOMPARE(w.w.palette().brush(QPalette::Window).texture().toImage(), ui::loadPicture(QStringLiteral("pic/bg9.gif")).toImage());
+        QVERIFY(!w.w.windowIcon().isNull());
         QCOMPARE(w.command(2)->text(), QStringLiteral("含别名打印预览"));
         QVERIFY(!w.command(2)->isEnabled());
         for (const char* v : {"bh", "mc", "gg", "dw", "hl", "jj", "lb", "ph", "sj", "xj", "bm", "ccs", "pzh"})
@@ -210,6 +214,44 @@ private Q_SLOTS:
         QCOMPARE(w.row(2).text(QStringLiteral("price")), QStringLiteral("8.00"));
         QCOMPARE(w.row(2).text(QStringLiteral("approval")), QStringLiteral("国药准字H1"));
         QCOMPARE(w.w.focusWidget(), w.box(2, "quantity"));
+    }
+
+    // A delete, and the clearing after a posted screen, leave alias, maker, approval and production date.
+    void clearedRowsKeepTheirDetails_data()
+    {
+        QTest::addColumn<bool>("byPosting");
+        QTest::newRow("delete button") << false;
+        QTest::newRow("posted screen") << true;
+    }
+    void clearedRowsKeepTheirDetails()
+    {
+        QFETCH(bool, byPosting);
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::No);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        doubleClick(w, 3);
+        w.quantity(1, QStringLiteral("2"));
+        retype(w.box(1, "batch"), QStringLiteral("B1"));
+        retype(w.box(1, "produced"), QStringLiteral("25.10.01"));
+        const QString alias = w.row(1).text(QStringLiteral("alias")), maker = w.row(1).text(QStringLiteral("maker"));
+        QVERIFY(!maker.isEmpty());
+        if (byPosting)
+            QTest::mouseClick(w.command(1), Qt::LeftButton);
+        else
+            QTest::mouseClick(w.row(1).button(QStringLiteral("delete")), Qt::LeftButton);
+        QVERIFY(w.row(1).isFree());
+        QCOMPARE(w.row(1).text(QStringLiteral("name")), QString());
+        QCOMPARE(w.row(1).text(QStringLiteral("batch")), QString());
+        QCOMPARE(w.row(1).date(QStringLiteral("expiry")), QDate(2026, 3, 5));
+        QCOMPARE(w.row(1).date(QStringLiteral("produced")), QDate(2025, 10, 1));
+        QCOMPARE(w.row(1).text(QStringLiteral("alias")), alias);
+        QCOMPARE(w.row(1).text(QStringLiteral("maker")), maker);
+        QCOMPARE(w.row(1).text(QStringLiteral("approval")), QStringLiteral("国药准字H1"));
+        QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
     }
 
     // The save's refusals, each message exact; nothing written.
