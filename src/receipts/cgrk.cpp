@@ -610,7 +610,8 @@ bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 
 void Cgrk::pick(EntryRow& row)
 {
-    const catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    pick.refusalKeepsFocus = m_variant.pickRefusalKeepsFocus;
     pick.run(this, *m_rows, row,
              [this](EntryRow& r, const QVariantMap&) { return acceptCategory(r, exchange().text(QStringLiteral("lb"))); });
     m_goods->refresh();

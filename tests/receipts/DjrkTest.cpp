@@ -254,6 +254,28 @@ private Q_SLOTS:
         QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
     }
 
+    // A pick under an empty row is refused and changes nothing: the focus stays on the button.
+    void pickUnderAnEmptyRowKeepsTheFocus()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        StandIns standIns;
+        RecordingMessages rec;
+        DjrkWindow w;
+        exchange().setText(QStringLiteral("bh"), code(2));
+        exchange().setText(QStringLiteral("bm"), QStringLiteral("别名"));
+        EntryButton* pick = w.row(5).button(QStringLiteral("pick"));
+        pick->setFocus();
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!")});
+        QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 0);
+        QCOMPARE(w.w.focusWidget(), pick);
+        QVERIFY(w.row(5).isFree());
+        QCOMPARE(exchange().text(QStringLiteral("bh")), code(2));
+        QCOMPARE(exchange().text(QStringLiteral("bm")), QStringLiteral("别名"));
+    }
+
     // The save's refusals, each message exact; nothing written.
     void saveRefusals_data()
     {
