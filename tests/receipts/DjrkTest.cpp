@@ -276,6 +276,26 @@ private Q_SLOTS:
         QCOMPARE(exchange().text(QStringLiteral("bm")), QStringLiteral("别名"));
     }
 
+    // A supplier code whose row has gone leaves no supplier: name empty, balance 0, the save refused.
+    void aVanishedSupplierLeavesNone()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        addSupplier(fx.db(), QStringLiteral("000009"), QStringLiteral("乙供商"), 50);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        QVERIFY(!w.text(249)->text().isEmpty());
+        fx.db().exec(QStringLiteral("DELETE FROM gys WHERE 供商编号 = '000009'"));
+        choose(&w.w, "Combo21", QStringLiteral("000009"));
+        QCOMPARE(w.text(249)->text(), QString());
+        QCOMPARE(w.text(250)->text(), QStringLiteral("0.00"));
+        w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
+        RecordingMessages rec;
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("请选择供应商")});
+    }
+
     // The save's refusals, each message exact; nothing written.
     void saveRefusals_data()
     {
