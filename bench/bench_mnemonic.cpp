@@ -5,9 +5,9 @@
 #include "BareSql.h"
 #include "BenchWindows.h"
 #include "allocation/ckck.h"
-#include "app/AppState.h"
 #include "catalogue/GoodsLookup.h"
 #include "platform/db/PagedTableModel.h"
+#include "state/AppState.h"
 #include <QElapsedTimer>
 #include <QTableView>
 #include <vector>

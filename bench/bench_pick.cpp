@@ -1,7 +1,7 @@
 // clgl-bench pick <dir>: one keystroke in the goods pick-list's pinyin box over
 // the goods of a generated program folder, from the key to the narrowed first
 // screen, against the bare SELECT of that screen.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "BenchWindows.h"
 #include "catalogue/GoodsLookup.h"
 #include "platform/db/PagedTableModel.h"

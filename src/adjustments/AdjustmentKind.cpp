@@ -1,5 +1,5 @@
 #include "adjustments/AdjustmentKind.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 
 namespace adjustments {
 

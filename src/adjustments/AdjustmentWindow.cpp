@@ -1,8 +1,5 @@
 #include "adjustments/AdjustmentWindow.h"
 #include "allocation/BatchChoice.h"
-#include "app/AppState.h"
-#include "app/ExchangeVariables.h"
-#include "app/WindowRegistry.h"
 #include "catalogue/GoodsLookup.h"
 #include "catalogue/RowPick.h"
 #include "data/DocumentNumbers.h"
@@ -16,6 +13,9 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
+#include "state/AppState.h"
+#include "state/ExchangeVariables.h"
+#include "state/WindowRegistry.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>

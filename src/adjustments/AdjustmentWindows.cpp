@@ -5,7 +5,7 @@
 #include "adjustments/byln.h"
 #include "adjustments/bymx.h"
 #include "adjustments/byyp.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 
 namespace adjustments {
 

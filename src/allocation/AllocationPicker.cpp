@@ -1,5 +1,5 @@
 #include "allocation/AllocationPicker.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 #include <QList>
 #include <QPair>
 

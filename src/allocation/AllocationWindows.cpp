@@ -2,7 +2,7 @@
 #include "allocation/ckck.h"
 #include "allocation/ckln.h"
 #include "allocation/ckmx.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 
 namespace allocation {
 

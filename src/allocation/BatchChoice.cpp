@@ -1,7 +1,7 @@
 #include "allocation/BatchChoice.h"
-#include "app/ExchangeVariables.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
+#include "state/ExchangeVariables.h"
 
 namespace allocation {
 

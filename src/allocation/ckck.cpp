@@ -1,9 +1,6 @@
 #include "allocation/ckck.h"
 #include "allocation/BatchChoice.h"
 #include "allocation/CkckQuickEntry.h"
-#include "app/AppState.h"
-#include "app/ExchangeVariables.h"
-#include "app/WindowRegistry.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsLookup.h"
 #include "catalogue/RowPick.h"
@@ -20,6 +17,9 @@
 #include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
+#include "state/AppState.h"
+#include "state/ExchangeVariables.h"
+#include "state/WindowRegistry.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "allocation/ckln.h"
 #include "allocation/AllocationPicker.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 
 namespace allocation {
 

@@ -1,6 +1,6 @@
 #include "app/MainScreen.h"
-#include "app/Lifecycle.h"
 #include "platform/ui/Pictures.h"
+#include "state/Lifecycle.h"
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>

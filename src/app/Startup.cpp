@@ -1,8 +1,5 @@
 #include "app/Startup.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
 #include "app/MainScreen.h"
-#include "app/WindowRegistry.h"
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/Database.h"
@@ -12,6 +9,9 @@
 #include "platform/ui/ProgramFolder.h"
 #include "shell/ShellWindows.h"
 #include "shell/dlck.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
+#include "state/WindowRegistry.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>

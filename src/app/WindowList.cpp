@@ -1,11 +1,11 @@
 #include "adjustments/AdjustmentWindows.h"
 #include "allocation/AllocationWindows.h"
-#include "app/WindowRegistry.h"
 #include "catalogue/CatalogueWindows.h"
 #include "receipts/ReceiptSatellites.h"
 #include "receipts/ReceiptWindows.h"
 #include "returns/ReturnsWindows.h"
 #include "shell/ShellWindows.h"
+#include "state/WindowRegistry.h"
 #include "statistics/StatisticsWindows.h"
 
 void registerAllWindows()

@@ -1,5 +1,5 @@
 #include "catalogue/CatalogueWindows.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "catalogue/bgwh.h"
 #include "catalogue/cs.h"
 #include "catalogue/csyxq.h"

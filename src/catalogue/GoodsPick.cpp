@@ -1,7 +1,7 @@
 #include "catalogue/GoodsPick.h"
-#include "app/ExchangeVariables.h"
 #include "platform/text/Decimal.h"
 #include "platform/text/Text.h"
+#include "state/ExchangeVariables.h"
 
 namespace catalogue {
 

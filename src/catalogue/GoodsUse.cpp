@@ -1,6 +1,6 @@
 #include "catalogue/GoodsUse.h"
-#include "app/AppState.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
 
 namespace catalogue {
 

@@ -1,9 +1,9 @@
 #include "catalogue/RowPick.h"
-#include "app/ExchangeVariables.h"
-#include "app/WindowRegistry.h"
 #include "platform/text/Text.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
+#include "state/ExchangeVariables.h"
+#include "state/WindowRegistry.h"
 
 namespace catalogue {
 

@@ -1,11 +1,11 @@
 #include "catalogue/phwh.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

@@ -1,5 +1,4 @@
 #include "catalogue/xyp.h"
-#include "app/ExchangeVariables.h"
 #include "catalogue/Boxes.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/GoodsCodes.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "state/ExchangeVariables.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>

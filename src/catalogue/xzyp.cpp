@@ -1,5 +1,4 @@
 #include "catalogue/xzyp.h"
-#include "app/ExchangeVariables.h"
 #include "catalogue/GoodsPick.h"
 #include "catalogue/GoodsPlaces.h"
 #include "platform/db/Database.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "state/ExchangeVariables.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "catalogue/录入供商.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "catalogue/Boxes.h"
 #include "catalogue/GoodsCodes.h"
 #include "platform/db/Database.h"

@@ -1,5 +1,5 @@
 #include "receipts/ReceiptPicker.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 
 namespace receipts::receiptPicker {
 

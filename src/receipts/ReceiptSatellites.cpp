@@ -1,11 +1,11 @@
 #include "receipts/ReceiptSatellites.h"
-#include "app/WindowRegistry.h"
 #include "receipts/jhln.h"
 #include "receipts/jhmx.h"
 #include "receipts/rkbb.h"
 #include "receipts/ypcg.h"
 #include "receipts/供商付款.h"
 #include "receipts/供商往来.h"
+#include "state/WindowRegistry.h"
 
 namespace receipts {
 

@@ -1,7 +1,7 @@
 #include "receipts/ReceiptWindows.h"
-#include "app/WindowRegistry.h"
 #include "receipts/cgrk.h"
 #include "receipts/djrk.h"
+#include "state/WindowRegistry.h"
 
 namespace receipts {
 

@@ -1,5 +1,5 @@
 #include "receipts/jhln.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 
 namespace receipts {
 

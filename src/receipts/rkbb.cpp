@@ -1,11 +1,11 @@
 #include "receipts/rkbb.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExportDialog.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHash>

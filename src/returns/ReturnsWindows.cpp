@@ -1,11 +1,11 @@
 #include "returns/ReturnsWindows.h"
-#include "app/WindowRegistry.h"
 #include "returns/jhth.h"
 #include "returns/yhthln.h"
 #include "returns/yhthmx.h"
 #include "returns/ykthln.h"
 #include "returns/ykthmx.h"
 #include "returns/yktk.h"
+#include "state/WindowRegistry.h"
 
 namespace returns {
 

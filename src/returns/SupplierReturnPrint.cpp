@@ -1,6 +1,6 @@
 #include "returns/SupplierReturnPrint.h"
-#include "app/ExchangeVariables.h"
 #include "platform/db/Predicate.h"
+#include "state/ExchangeVariables.h"
 
 namespace returns {
 

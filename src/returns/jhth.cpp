@@ -1,6 +1,4 @@
 #include "returns/jhth.h"
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "data/DocumentNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -17,6 +15,8 @@
 #include "receipts/ReceiptPicker.h"
 #include "returns/ReturnRow.h"
 #include "returns/SupplierReturnPrint.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>

@@ -1,7 +1,5 @@
 #include "returns/yktk.h"
 #include "allocation/AllocationPicker.h"
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "data/DocumentNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/ReportService.h"
 #include "returns/ReturnRow.h"
 #include "returns/SupplierReturnPrint.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,6 +1,4 @@
 #include "shell/ErrorLog.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SharedFilters.h"
@@ -8,6 +6,8 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
 #include "shell/Pinyin.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>

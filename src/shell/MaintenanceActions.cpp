@@ -1,9 +1,9 @@
 #include "shell/MaintenanceActions.h"
-#include "app/AppState.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
 #include "shell/win1.h"
+#include "state/AppState.h"
 #include <optional>
 
 namespace maintenance {

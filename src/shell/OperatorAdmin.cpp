@@ -1,5 +1,5 @@
 #include "shell/OperatorAdmin.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/db/Schema.h"
 #include "platform/text/Text.h"
 #include "platform/text/Digest.h"

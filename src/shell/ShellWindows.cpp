@@ -1,5 +1,4 @@
 #include "shell/ShellWindows.h"
-#include "app/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "shell/MaintenanceActions.h"
 #include "shell/ggmm.h"
@@ -14,6 +13,7 @@
 #include "shell/yhwh.h"
 #include "shell/yonghuxinxi.h"
 #include "shell/zhuyi.h"
+#include "state/WindowRegistry.h"
 #include <QMainWindow>
 
 void shell::registerShellWindows()

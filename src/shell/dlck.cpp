@@ -1,6 +1,6 @@
 #include "shell/dlck.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
 #include "data/Install.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"

@@ -1,9 +1,9 @@
 #include "shell/ggmm.h"
-#include "app/AppState.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/OperatorAdmin.h"
+#include "state/AppState.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

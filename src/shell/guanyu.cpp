@@ -1,8 +1,8 @@
 #include "shell/guanyu.h"
-#include "app/AppState.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
 #include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
 #include "shell/mainform.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
-#include "app/WindowRegistry.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Pictures.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
+#include "state/WindowRegistry.h"
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>

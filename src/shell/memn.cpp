@@ -1,8 +1,8 @@
 #include "shell/memn.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
-#include "app/WindowRegistry.h"
 #include "platform/ui/ErrorConvention.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
+#include "state/WindowRegistry.h"
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>

@@ -1,11 +1,11 @@
 #include "shell/qcsj.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
+#include "state/AppState.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>

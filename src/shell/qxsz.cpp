@@ -1,6 +1,4 @@
 #include "shell/qxsz.h"
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
@@ -8,6 +6,8 @@
 #include "platform/ui/Style.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/Operators.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

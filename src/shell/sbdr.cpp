@@ -1,10 +1,10 @@
 #include "shell/sbdr.h"
-#include "app/AppState.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
 #include "shell/MaintenanceActions.h"
 #include "shell/win1.h"
+#include "state/AppState.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "shell/xtcj.h"
-#include "app/AppState.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/Maintenance.h"
+#include "state/AppState.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

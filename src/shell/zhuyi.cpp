@@ -1,5 +1,4 @@
 #include "shell/zhuyi.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
@@ -9,6 +8,7 @@
 #include "shell/NotesRestore.h"
 #include "shell/Operators.h"
 #include "shell/win1.h"
+#include "state/AppState.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

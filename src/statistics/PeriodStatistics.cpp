@@ -1,6 +1,4 @@
 #include "statistics/PeriodStatistics.h"
-#include "app/AppState.h"
-#include "app/ExchangeVariables.h"
 #include "platform/db/Database.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/text/Text.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ExportDialog.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
+#include "state/ExchangeVariables.h"
 #include "statistics/PeriodSelector.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "statistics/StatisticsWindows.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "statistics/PeriodStatistics.h"
 #include "statistics/jxc.h"
 #include "statistics/kccs.h"

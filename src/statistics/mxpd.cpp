@@ -1,5 +1,4 @@
 #include "statistics/mxpd.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/Schema.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
 #include "statistics/InquiryKit.h"
 #include "statistics/PeriodReport.h"
 #include "statistics/PeriodSelector.h"

@@ -1,5 +1,4 @@
 #include "statistics/yptj.h"
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
+#include "state/AppState.h"
 #include "statistics/InquiryKit.h"
 #include "statistics/StatisticsTables.h"
 #include "statistics/StockCount.h"

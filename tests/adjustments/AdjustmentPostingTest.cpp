@@ -3,7 +3,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "adjustments/AdjustmentPosting.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "data/DocumentNumbers.h"
 #include "data/DocumentPosting.h"
 #include "platform/text/Text.h"

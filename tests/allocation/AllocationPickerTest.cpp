@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "allocation/AllocationPicker.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 #include <QTest>
 
 using namespace allocation;

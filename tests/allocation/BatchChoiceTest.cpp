@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "allocation/BatchChoice.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include <QTest>

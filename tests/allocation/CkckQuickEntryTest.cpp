@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "allocation/AllocationPosting.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"

@@ -5,7 +5,7 @@
 #include "support/TestRegistry.h"
 #include "adjustments/bsyp.h"
 #include "adjustments/byyp.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "catalogue/CatalogueWindows.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/EntryRows.h"

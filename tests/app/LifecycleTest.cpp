@@ -1,11 +1,11 @@
 #include "support/TestRegistry.h"
-#include "app/AppState.h"
-#include "app/Lifecycle.h"
 #include "app/Startup.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "state/AppState.h"
+#include "state/Lifecycle.h"
 #include "support/Fixture.h"
 #include <QDialog>
 #include <QTest>

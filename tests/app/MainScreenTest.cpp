@@ -1,7 +1,7 @@
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
 #include "app/MainScreen.h"
 #include "platform/ui/ProgramFolder.h"
+#include "state/Lifecycle.h"
 #include "support/Fixture.h"
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "support/Fixture.h"
 #include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "catalogue/CatalogueWindows.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"

@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
-#include "app/WindowRegistry.h"
 #include "platform/ui/Messages.h"
+#include "state/WindowRegistry.h"
 #include "support/Fixture.h"
 #include <QDialog>
 #include <QHash>

@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "support/Typing.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "catalogue/GoodsCodes.h"
 #include "catalogue/csypk.h"
 #include "platform/text/Text.h"

@@ -2,7 +2,7 @@
 #include "PickTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "platform/db/PagedTableModel.h"
 #include "catalogue/csyxq.h"
 #include "catalogue/phwh.h"

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "catalogue/bgwh.h"
 #include "catalogue/ygsp.h"
 #include "platform/ui/DataGrid.h"

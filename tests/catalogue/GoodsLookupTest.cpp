@@ -1,7 +1,7 @@
 #include "support/DocumentTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "catalogue/GoodsLookup.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"

@@ -2,8 +2,8 @@
 #include "PickTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/ExchangeVariables.h"
-#include "app/Lifecycle.h"
+#include "state/ExchangeVariables.h"
+#include "state/Lifecycle.h"
 #include "catalogue/xzyp.h"
 #include "platform/ui/Messages.h"
 #include <QTableView>

@@ -3,7 +3,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "support/Typing.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "platform/db/PagedTableModel.h"
 #include "catalogue/ypdj.h"
 #include "platform/ui/CodeCombo.h"

@@ -1,7 +1,7 @@
 #include "support/CgrkDriver.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "receipts/ReceiptWindows.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"

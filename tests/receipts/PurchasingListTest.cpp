@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/ModalScript.h"
 #include "support/TestRegistry.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/report/Renderer.h"

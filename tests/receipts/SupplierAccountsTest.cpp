@@ -1,7 +1,7 @@
 #include "SatelliteTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Decimal.h"

@@ -1,7 +1,7 @@
 #include "SatelliteTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"

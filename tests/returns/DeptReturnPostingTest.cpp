@@ -1,7 +1,7 @@
 #include "DeptReturnTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "data/DocumentNumbers.h"
 #include "platform/ui/Clock.h"
 #include <QTest>

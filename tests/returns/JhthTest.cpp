@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/ModalScript.h"
 #include "support/TestRegistry.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"

@@ -2,10 +2,10 @@
 // Driving the return-to-supplier window headless: the receipt picker stand-in,
 // typing and leaving boxes.
 #include "ReturnsTestSupport.h"
-#include "app/ExchangeVariables.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/EntryRows.h"
 #include "returns/jhth.h"
+#include "state/ExchangeVariables.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>

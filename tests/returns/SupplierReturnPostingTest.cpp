@@ -1,7 +1,7 @@
 #include "ReturnsTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "data/DocumentNumbers.h"
 #include "platform/ui/Clock.h"
 #include "returns/SupplierReturnPosting.h"

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Pictures.h"

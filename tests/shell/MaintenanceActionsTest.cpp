@@ -1,6 +1,4 @@
 #include "MaintenanceTestSupport.h"
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "data/Install.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TableUse.h"
@@ -10,6 +8,8 @@
 #include "shell/MaintenanceActions.h"
 #include "shell/ShellWindows.h"
 #include "shell/win1.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "platform/ui/Messages.h"
 #include "shell/ShellWindows.h"
 #include "shell/memn.h"

@@ -1,9 +1,9 @@
 #include "MaintenanceTestSupport.h"
-#include "app/AppState.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Messages.h"
 #include "shell/MaintenanceActions.h"
 #include "shell/sbdr.h"
+#include "state/AppState.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QFileInfo>

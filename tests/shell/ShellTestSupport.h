@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the shell's tests: a window registry whose entries only record that
 // they ran, and flag sets given as lists of flag numbers.
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "shell/Permissions.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include <QStringList>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/WindowRegistry.h"
+#include "state/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "shell/ShellWindows.h"
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "app/AppState.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/ErrorLog.h"
 #include "shell/ObjectFactory.h"
 #include "shell/VolumeSerial.h"
+#include "state/AppState.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "app/AppState.h"
-#include "app/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "shell/NotesRestore.h"
 #include "shell/ShellWindows.h"
 #include "shell/zhuyi.h"
+#include "state/AppState.h"
+#include "state/WindowRegistry.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QApplication>

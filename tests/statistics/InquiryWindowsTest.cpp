@@ -2,7 +2,7 @@
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include "support/Typing.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DataGrid.h"

@@ -1,7 +1,7 @@
 #include "StockFixture.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FolderChooser.h"

@@ -1,6 +1,4 @@
 #include "StatisticsTestSupport.h"
-#include "app/AppState.h"
-#include "app/ExchangeVariables.h"
 #include "data/Tables.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Clock.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "shell/sbdr.h"
+#include "state/AppState.h"
+#include "state/ExchangeVariables.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QDir>

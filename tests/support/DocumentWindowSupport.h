@@ -4,8 +4,8 @@
 // typing into and leaving boxes.
 #include "DocumentTestSupport.h"
 #include "support/Typing.h"
-#include "app/ExchangeVariables.h"
-#include "app/WindowRegistry.h"
+#include "state/ExchangeVariables.h"
+#include "state/WindowRegistry.h"
 #include "catalogue/GoodsPick.h"
 #include "platform/ui/CodeCombo.h"
 #include <QApplication>

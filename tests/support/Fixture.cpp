@@ -1,5 +1,5 @@
 #include "Fixture.h"
-#include "app/Lifecycle.h"
+#include "state/Lifecycle.h"
 #include "data/Install.h"
 #include "data/Tables.h"
 #include "platform/db/SharedFilters.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh program folder with its initial data, the shared connection open on
 // it and the globals reset; all gone again at the end of the test.
-#include "app/AppState.h"
 #include "platform/db/Database.h"
+#include "state/AppState.h"
 #include <QTemporaryDir>
 #include <memory>
 

@@ -1,5 +1,5 @@
-#include "app/WindowRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/WindowRegistry.h"
+#include "state/Lifecycle.h"
 #include "platform/ui/Messages.h"
 #include <QDialog>
 #include <QPointer>

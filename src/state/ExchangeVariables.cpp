@@ -1,4 +1,4 @@
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 
 ExchangeVariables& exchange()
 {

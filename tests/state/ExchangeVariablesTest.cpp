@@ -1,5 +1,5 @@
 #include "support/TestRegistry.h"
-#include "app/ExchangeVariables.h"
+#include "state/ExchangeVariables.h"
 #include <QTest>
 
 class ExchangeVariablesTest : public QObject {

@@ -1,5 +1,5 @@
-#include "app/Lifecycle.h"
-#include "app/AppState.h"
+#include "state/Lifecycle.h"
+#include "state/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Messages.h"

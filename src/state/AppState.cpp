@@ -1,5 +1,5 @@
-#include "app/AppState.h"
-#include "app/ExchangeVariables.h"
+#include "state/AppState.h"
+#include "state/ExchangeVariables.h"
 #include "platform/ui/ProgramFolder.h"
 
 void AppState::resetForStart(const QString& programFolder)

@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
-#include "app/WindowRegistry.h"
-#include "app/Lifecycle.h"
+#include "state/WindowRegistry.h"
+#include "state/Lifecycle.h"
 #include "support/Fixture.h"
 #include "platform/ui/Messages.h"
 #include "support/ModalHelper.h"
