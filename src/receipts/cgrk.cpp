@@ -597,7 +597,8 @@ bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 
 void Cgrk::pick(EntryRow& row)
 {
-    const catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    pick.refusalKeepsFocus = m_variant.pickRefusalKeepsFocus;
     pick.run(this, *m_rows, row,
              [this](EntryRow& r, const QVariantMap&) { return acceptCategory(r, exchange().text(QStringLiteral("lb"))); });
     m_goods->refresh();
@@ -619,7 +620,7 @@ void Cgrk::supplierChosen(int index)
     const auto rows = Database::shared().rows(
         QStringLiteral("SELECT \"供应商\", \"应付余额\" FROM gys WHERE trim(\"供商编号\", ' ') = ? ORDER BY recno LIMIT 1"), {code});
     if (rows.isEmpty())
-        return;
+        return supplierCleared(); // no row, no supplier: the save asks for one
     m_supplierCode = code;
     m_supplierName->setText(rows.first().value(QStringLiteral("供应商")).toString());
     showMoney(m_supplierBalance, Decimal::fromVariant(rows.first().value(QStringLiteral("应付余额"))));

@@ -14,6 +14,7 @@ ReceiptVariant Djrk::variant()
     v.storeBeforeFirstLookup = true;
     v.staffRequired = false;
     v.keepsRowDetails = true;
+    v.pickRefusalKeepsFocus = true;
     v.background = QStringLiteral("pic/bg9.gif");
     v.dateCaption = QStringLiteral("入库日期");
     v.supplierCodeCaption = QStringLiteral("供商编号");

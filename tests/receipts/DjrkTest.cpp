@@ -254,6 +254,48 @@ private Q_SLOTS:
         QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
     }
 
+    // A pick under an empty row is refused and changes nothing: the focus stays on the button.
+    void pickUnderAnEmptyRowKeepsTheFocus()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        StandIns standIns;
+        RecordingMessages rec;
+        DjrkWindow w;
+        exchange().setText(QStringLiteral("bh"), code(2));
+        exchange().setText(QStringLiteral("bm"), QStringLiteral("别名"));
+        EntryButton* pick = w.row(5).button(QStringLiteral("pick"));
+        pick->setFocus();
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!")});
+        QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 0);
+        QCOMPARE(w.w.focusWidget(), pick);
+        QVERIFY(w.row(5).isFree());
+        QCOMPARE(exchange().text(QStringLiteral("bh")), code(2));
+        QCOMPARE(exchange().text(QStringLiteral("bm")), QStringLiteral("别名"));
+    }
+
+    // A supplier code whose row has gone leaves no supplier: name empty, balance 0, the save refused.
+    void aVanishedSupplierLeavesNone()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        addSupplier(fx.db(), QStringLiteral("000009"), QStringLiteral("乙供商"), 50);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        QVERIFY(!w.text(249)->text().isEmpty());
+        fx.db().exec(QStringLiteral("DELETE FROM gys WHERE 供商编号 = '000009'"));
+        choose(&w.w, "Combo21", QStringLiteral("000009"));
+        QCOMPARE(w.text(249)->text(), QString());
+        QCOMPARE(w.text(250)->text(), QStringLiteral("0.00"));
+        w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
+        RecordingMessages rec;
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("请选择供应商")});
+    }
+
     // The save's refusals, each message exact; nothing written.
     void saveRefusals_data()
     {
