@@ -1,5 +1,5 @@
 #include "DeptReturnTestSupport.h"
-#include "JhthTestSupport.h"
+#include "ReturnWindowSupport.h"
 #include "support/Fixture.h"
 #include "support/ModalScript.h"
 #include "support/TestRegistry.h"
@@ -41,21 +41,10 @@ void chooseAllocation(const QString& number)
 
 void registerPicker()
 {
-    WindowRegistry::instance().add(QStringLiteral("ckln"), [](QWidget* parent) -> QDialog* {
-        auto* d = new QDialog(parent);
-        d->setObjectName(QStringLiteral("ckln"));
-        return d;
-    });
+    rettest::registerPicker(QStringLiteral("ckln"));
 }
 
-struct Window {
-    returns::Yktk w;
-    Window() { w.show(); }
-    EntryRow& row(int n) { return w.rows().row(n); }
-    EntryBox* box(int n, const char* key) { return row(n).box(QString::fromLatin1(key)); }
-    QLineEdit* text(int n) { return child<QLineEdit>(&w, QStringLiteral("Text%1").arg(n)); }
-    CodeCombo* combo(int n) { return child<CodeCombo>(&w, QStringLiteral("Combo%1").arg(n)); }
-    QPushButton* command(int n) { return child<QPushButton>(&w, QStringLiteral("Command%1").arg(n)); }
+struct Window : rettest::WindowDriver<returns::Yktk> {
     QTableView* grid() { return child<QTableView>(&w, QStringLiteral("grdCkmx")); }
     bool flag(int n) { return child<QCheckBox>(&w, QStringLiteral("Check%1").arg(n))->isChecked(); }
     void allocation(const QString& number)
@@ -63,12 +52,6 @@ struct Window {
         retype(text(12), number);
         leave(text(12));
     }
-    void typeCode(int n, const QString& c)
-    {
-        retype(box(n, "code"), c);
-        leave(box(n, "code"));
-    }
-    void quantity(int n, const QString& q) { retype(box(n, "quantity"), q); }
     // code, name, spec, content, unit, sale, quantity, amount, category as shown; then the hidden
     // purchase price and amount, batch, expiry, pinyin.
     QStringList shown(int n)
