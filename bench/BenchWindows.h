@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 class QLineEdit;
+class QWidget;
 
 namespace bench {
 
@@ -37,6 +38,10 @@ private:
 void fillPinyin(Database& db);
 // One typed character, as the keyboard sends it. bench_pick.cpp.
 void press(QLineEdit* box, QChar c);
+// The box set to `typed`, then the key timed to the painted first screen of the
+// window's grid grdYpb: the box's edit, the filter, the read and the paint.
+// `shown`: the grid's rows. bench_pick.cpp.
+double keyToScreen(QWidget& window, const QString& box, const QString& typed, QChar key, int& shown);
 
 // False, having said why, when the folder holds no database.
 inline bool openShared(const QString& dir)

@@ -9,7 +9,6 @@
 #include "catalogue/GoodsLookup.h"
 #include "platform/db/PagedTableModel.h"
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTableView>
 #include <vector>
 
@@ -20,20 +19,6 @@ using bench::say;
 constexpr int kRuns = 15;
 const QString kTyped = QStringLiteral("TBJN1"); // already in the box
 const QChar kKey = QLatin1Char('2');            // the keystroke timed
-
-double windowRun(allocation::Ckck& w, int& shown)
-{
-    auto* box = w.findChild<QLineEdit*>(QStringLiteral("Text13"));
-    auto* grid = w.findChild<QTableView*>(QStringLiteral("grdYpb"));
-    box->setText(kTyped);
-    QElapsedTimer t;
-    t.start();
-    bench::press(box, kKey);
-    grid->viewport()->repaint();
-    const double ms = t.nsecsElapsed() / 1e6;
-    shown = grid->model()->rowCount();
-    return ms;
-}
 
 // The fields the grid reads a page of, and the page and one row more that its first screen costs.
 double bareRun(QSqlQuery& q, const Predicate& where, int screenRows, int fields, int& rows)
@@ -85,7 +70,7 @@ int benchMnemonic(const QString& dir)
     std::vector<double> program, bare;
     int shown = 0, rows = 0;
     for (int i = 0; i < kRuns; ++i) {
-        program.push_back(windowRun(w, shown));
+        program.push_back(bench::keyToScreen(w, QStringLiteral("Text13"), kTyped, kKey, shown));
         bare.push_back(bareRun(q, where, model->pageSize() + 1, int(fields.size()), rows));
     }
     if (shown != rows && !(shown == model->pageSize() + 1 && rows == shown))

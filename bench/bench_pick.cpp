@@ -35,21 +35,6 @@ const QChar kKey = QLatin1Char('2');            // the keystroke timed
 
 
 
-// Key to painted screen: the box's edit, the filter, the read and the grid's paint.
-double windowRun(catalogue::Xy& w, int& shown)
-{
-    auto* box = w.findChild<QLineEdit*>(QStringLiteral("Text3"));
-    auto* grid = w.findChild<QTableView*>(QStringLiteral("grdYpb"));
-    box->setText(kTyped);
-    QElapsedTimer t;
-    t.start();
-    bench::press(box, kKey);
-    grid->viewport()->repaint();
-    const double ms = t.nsecsElapsed() / 1e6;
-    shown = grid->model()->rowCount();
-    return ms;
-}
-
 double bareRun(Database& db, const QStringList& fields, const Predicate& where, int& rows)
 {
     QElapsedTimer t;
@@ -103,6 +88,20 @@ void press(QLineEdit* box, QChar c)
     QApplication::sendEvent(box, &up);
 }
 
+double keyToScreen(QWidget& window, const QString& boxName, const QString& typed, QChar key, int& shown)
+{
+    auto* box = window.findChild<QLineEdit*>(boxName);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("grdYpb"));
+    box->setText(typed);
+    QElapsedTimer t;
+    t.start();
+    press(box, key);
+    grid->viewport()->repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    shown = grid->model()->rowCount();
+    return ms;
+}
+
 }
 
 int benchPick(const QString& dir)
@@ -129,7 +128,7 @@ int benchPick(const QString& dir)
     std::vector<double> program, bare;
     int shown = 0, rows = 0;
     for (int i = 0; i < kRuns; ++i) {
-        program.push_back(windowRun(w, shown));
+        program.push_back(bench::keyToScreen(w, QStringLiteral("Text3"), kTyped, kKey, shown));
         bare.push_back(bareRun(db, fields, where, rows));
     }
     if (shown != rows)

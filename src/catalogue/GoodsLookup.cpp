@@ -139,6 +139,9 @@ TypedFilter TypedFilter::stockOutPinyin()
 {
     TypedFilter r;
     r.inStockOnly = true;
+    // As in the receipt, and as the leave's look-up finds its goods: the stored
+    // initials are upper case, a text typed in lower case means the same letters.
+    r.caseBlind = true;
     return r;
 }
 

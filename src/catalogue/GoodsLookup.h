@@ -63,7 +63,7 @@ struct TypedFilter {
     // The receipt's pinyin box: the stored code's first n characters, case-blind.
     static TypedFilter receiptPinyin();
     // The stock-out windows' pinyin boxes: goods in stock whose stored code, cut to
-    // n characters, begins with the text.
+    // n characters, begins with the text, case-blind.
     static TypedFilter stockOutPinyin();
     // The pick-lists' name and pinyin boxes: the trimmed value cut to n GBK bytes
     // equals the text (half a character is not nothing).

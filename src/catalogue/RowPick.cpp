@@ -15,7 +15,8 @@ bool RowPick::run(QWidget* window, EntryRows& rows, EntryRow& row, const Accept&
     };
     if (!rowAboveText.isEmpty() && row.number() > 1 && rows.row(row.number() - 1).isFree()) {
         Messages::hint(rowAboveText);
-        toQuantity();
+        if (!refusalKeepsFocus)
+            toQuantity();
         return false;
     }
     // Only a choice confirmed in the pick-list leaves a code here.

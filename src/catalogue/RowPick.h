@@ -2,7 +2,8 @@
 // The pick step of a document row's "选商品" button, beside the pick-lists'
 // own rules (GoodsPick.h): the sequential-entry check, the pick-list opened by
 // code name, only a confirmed choice copied into the row (through the exchange
-// variables), and the focus into the row's quantity box either way.
+// variables), and the focus into the row's quantity box either way (a refusal
+// may keep it on the button).
 //
 //   const RowPick pick {QStringLiteral("xy"), kPickFill, kRowAboveEmpty};
 //   on(row.button("pick"), &QPushButton::clicked, [this, &row] {
@@ -26,6 +27,7 @@ struct RowPick {
     QString rowAboveText;   // the refusal when the row above is empty; empty: no check
     QString quantityKey = QStringLiteral("quantity");
     QString codeVariable = QStringLiteral("bh");
+    bool refusalKeepsFocus = false; // a refused button keeps the focus, so its leave resets nothing
 
     // Before a fill: false leaves the row as it is (a goods item of another category ...).
     using Accept = std::function<bool(EntryRow& row, const QVariantMap& values)>;

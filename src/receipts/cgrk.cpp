@@ -17,6 +17,7 @@
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QDateEdit>
@@ -182,6 +183,10 @@ Cgrk::Cgrk(const ReceiptVariant& variant, QWidget* parent)
 {
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
                    & ~Qt::WindowContextHelpButtonHint);
+    if (!m_variant.background.isEmpty()) {
+        setWindowIcon(ui::programIcon());
+        ui::setBackgroundPicture(this, m_variant.background);
+    }
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -568,7 +573,11 @@ void Cgrk::clearGoods(EntryRow& row)
 
 void Cgrk::emptyRow(EntryRow& row)
 {
-    m_rows->clear(row, {{QStringLiteral("expiry"), Clock::today()}});
+    QVariantMap kept {{QStringLiteral("expiry"), Clock::today()}};
+    if (m_variant.keepsRowDetails)
+        for (const QString& key : {QStringLiteral("alias"), QStringLiteral("maker"), QStringLiteral("approval")})
+            kept.insert(key, row.text(key));
+    m_rows->clear(row, kept);
 }
 
 void Cgrk::deleteRow(EntryRow& row)
@@ -601,7 +610,8 @@ bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 
 void Cgrk::pick(EntryRow& row)
 {
-    const catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
+    pick.refusalKeepsFocus = m_variant.pickRefusalKeepsFocus;
     pick.run(this, *m_rows, row,
              [this](EntryRow& r, const QVariantMap&) { return acceptCategory(r, exchange().text(QStringLiteral("lb"))); });
     m_goods->refresh();
@@ -623,7 +633,7 @@ void Cgrk::supplierChosen(int index)
     const auto rows = Database::shared().rows(
         QStringLiteral("SELECT \"供应商\", \"应付余额\" FROM gys WHERE trim(\"供商编号\", ' ') = ? ORDER BY recno LIMIT 1"), {code});
     if (rows.isEmpty())
-        return;
+        return supplierCleared(); // no row, no supplier: the save asks for one
     m_supplierCode = code;
     m_supplierName->setText(rows.first().value(QStringLiteral("供应商")).toString());
     showMoney(m_supplierBalance, Decimal::fromVariant(rows.first().value(QStringLiteral("应付余额"))));

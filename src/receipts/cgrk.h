@@ -38,6 +38,9 @@ struct ReceiptVariant {
     bool gridNeedsHeader = true;         // the grid's fill first wants storehouse and markup
     bool storeBeforeFirstLookup = false; // row 1's code look-up first wants a storehouse
     bool staffRequired = true;           // buyer, keeper and supplier lists at the save
+    bool keepsRowDetails = false;        // a deleted or posted row keeps alias, maker and approval
+    bool pickRefusalKeepsFocus = false;  // a pick refused under an empty row leaves the focus on its button
+    QString background;                  // the window's picture under the program folder; empty: none
     QString dateCaption, supplierCodeCaption, supplierNameCaption, screenTotalCaption, printCaption;
     QString entryHint;                   // beside the pinyin box; empty: none
     QString noRowsText, noQuantityBefore, noQuantityAfter, doneText;

@@ -13,6 +13,9 @@ ReceiptVariant Djrk::variant()
     v.gridNeedsHeader = false;
     v.storeBeforeFirstLookup = true;
     v.staffRequired = false;
+    v.keepsRowDetails = true;
+    v.pickRefusalKeepsFocus = true;
+    v.background = QStringLiteral("pic/bg9.gif");
     v.dateCaption = QStringLiteral("入库日期");
     v.supplierCodeCaption = QStringLiteral("供商编号");
     v.supplierNameCaption = QStringLiteral("供应商名");

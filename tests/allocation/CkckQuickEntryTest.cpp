@@ -513,6 +513,50 @@ private Q_SLOTS:
         QCOMPARE(w.listed(), split("6,7"));
     }
 
+    // Text13 ends the program under its own text, the grid under the window's;
+    // Text248 has no handler of its own: the error is shown and the window goes on.
+    void errorsInTheQuickEntry_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("ends");
+        QTest::newRow("Text13") << QStringLiteral("Text13") << QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口")
+                                << QStringLiteral("提示") << 1;
+        QTest::newRow("grid") << QStringLiteral("grid") << QStringLiteral("操作不当，为了保证数据安全，请先退出再登录本窗口")
+                              << QStringLiteral("提示") << 1;
+        QTest::newRow("Text248") << QStringLiteral("Text248") << QString() << QStringLiteral("错误") << 0;
+    }
+    void errorsInTheQuickEntry()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(int, ends);
+        ProgramFolderFixture fx;
+        quickCatalogue(fx.db());
+        RecordingMessages rec;
+        QuickWindow w;
+        testsupport::typeText(w.mnemonic(QStringLiteral("Text13")), QStringLiteral("A"));
+        QCOMPARE(w.listed(), split("1,6,7"));
+        fx.db().exec(QStringLiteral("ALTER TABLE ypb RENAME TO ypb_gone"));
+        fx.db().exec(QStringLiteral("ALTER TABLE yphb RENAME TO yphb_gone"));
+        if (way == QLatin1String("grid")) {
+            w.doubleClick(0, 3);
+        } else {
+            w.mnemonic(way)->setText(QStringLiteral("AB"));
+            leave(w.mnemonic(way));
+        }
+        QCOMPARE(rec.shown.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(rec.shown.first().text, message);
+        QCOMPARE(rec.shown.first().title, title);
+        QCOMPARE(fx.endRequests(), ends);
+        QCOMPARE(w.w.isVisible(), ends == 0);
+        fx.db().exec(QStringLiteral("ALTER TABLE ypb_gone RENAME TO ypb"));
+        fx.db().exec(QStringLiteral("ALTER TABLE yphb_gone RENAME TO yphb"));
+    }
+
 private:
     static void addRanges()
     {

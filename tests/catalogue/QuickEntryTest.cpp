@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("shown"); // after each character
         QTest::newRow("first, in stock only") << 1 << "AM" << QList<int> {2, 2};
         QTest::newRow("second, to one") << 2 << "AMX" << QList<int> {2, 2, 1};
-        QTest::newRow("lower case passes nothing") << 1 << "am" << QList<int> {0, 0};
+        QTest::newRow("lower case means the same letters") << 1 << "am" << QList<int> {2, 2};
         QTest::newRow("other goods") << 2 << "DG" << QList<int> {1, 1};
     }
     void narrowsLive()

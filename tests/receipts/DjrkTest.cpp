@@ -6,6 +6,7 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include <QLabel>
 #include <QTableView>
@@ -68,6 +69,9 @@ private Q_SLOTS:
         auto* markup = child<QComboBox>(&w.w, QStringLiteral("Combo19"));
         QCOMPARE(markup->currentText(), QStringLiteral("1.00"));
         QVERIFY(!markup->isEnabled());
+        QVERIFY(w.w.autoFillBackground());
+        QCOMPARE(w.w.palette().brush(QPalette::Window).texture().toImage(), ui::loadPicture(QStringLiteral("pic/bg9.gif")).toImage());
+        QVERIFY(!w.w.windowIcon().isNull());
         QCOMPARE(w.command(2)->text(), QStringLiteral("含别名打印预览"));
         QVERIFY(!w.command(2)->isEnabled());
         for (const char* v : {"bh", "mc", "gg", "dw", "hl", "jj", "lb", "ph", "sj", "xj", "bm", "ccs", "pzh"})
@@ -210,6 +214,86 @@ private Q_SLOTS:
         QCOMPARE(w.row(2).text(QStringLiteral("price")), QStringLiteral("8.00"));
         QCOMPARE(w.row(2).text(QStringLiteral("approval")), QStringLiteral("国药准字H1"));
         QCOMPARE(w.w.focusWidget(), w.box(2, "quantity"));
+    }
+
+    // A delete, and the clearing after a posted screen, leave alias, maker, approval and production date.
+    void clearedRowsKeepTheirDetails_data()
+    {
+        QTest::addColumn<bool>("byPosting");
+        QTest::newRow("delete button") << false;
+        QTest::newRow("posted screen") << true;
+    }
+    void clearedRowsKeepTheirDetails()
+    {
+        QFETCH(bool, byPosting);
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::No);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        doubleClick(w, 3);
+        w.quantity(1, QStringLiteral("2"));
+        retype(w.box(1, "batch"), QStringLiteral("B1"));
+        retype(w.box(1, "produced"), QStringLiteral("25.10.01"));
+        const QString alias = w.row(1).text(QStringLiteral("alias")), maker = w.row(1).text(QStringLiteral("maker"));
+        QVERIFY(!maker.isEmpty());
+        if (byPosting)
+            QTest::mouseClick(w.command(1), Qt::LeftButton);
+        else
+            QTest::mouseClick(w.row(1).button(QStringLiteral("delete")), Qt::LeftButton);
+        QVERIFY(w.row(1).isFree());
+        QCOMPARE(w.row(1).text(QStringLiteral("name")), QString());
+        QCOMPARE(w.row(1).text(QStringLiteral("batch")), QString());
+        QCOMPARE(w.row(1).date(QStringLiteral("expiry")), QDate(2026, 3, 5));
+        QCOMPARE(w.row(1).date(QStringLiteral("produced")), QDate(2025, 10, 1));
+        QCOMPARE(w.row(1).text(QStringLiteral("alias")), alias);
+        QCOMPARE(w.row(1).text(QStringLiteral("maker")), maker);
+        QCOMPARE(w.row(1).text(QStringLiteral("approval")), QStringLiteral("国药准字H1"));
+        QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
+    }
+
+    // A pick under an empty row is refused and changes nothing: the focus stays on the button.
+    void pickUnderAnEmptyRowKeepsTheFocus()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        StandIns standIns;
+        RecordingMessages rec;
+        DjrkWindow w;
+        exchange().setText(QStringLiteral("bh"), code(2));
+        exchange().setText(QStringLiteral("bm"), QStringLiteral("别名"));
+        EntryButton* pick = w.row(5).button(QStringLiteral("pick"));
+        pick->setFocus();
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("上行未录入数据,请先录上行,本系统要求顺序录入,不能放空上行录下行!")});
+        QCOMPARE(rec.shown.first().title, QStringLiteral("提示"));
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 0);
+        QCOMPARE(w.w.focusWidget(), pick);
+        QVERIFY(w.row(5).isFree());
+        QCOMPARE(exchange().text(QStringLiteral("bh")), code(2));
+        QCOMPARE(exchange().text(QStringLiteral("bm")), QStringLiteral("别名"));
+    }
+
+    // A supplier code whose row has gone leaves no supplier: name empty, balance 0, the save refused.
+    void aVanishedSupplierLeavesNone()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        addSupplier(fx.db(), QStringLiteral("000009"), QStringLiteral("乙供商"), 50);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        QVERIFY(!w.text(249)->text().isEmpty());
+        fx.db().exec(QStringLiteral("DELETE FROM gys WHERE 供商编号 = '000009'"));
+        choose(&w.w, "Combo21", QStringLiteral("000009"));
+        QCOMPARE(w.text(249)->text(), QString());
+        QCOMPARE(w.text(250)->text(), QStringLiteral("0.00"));
+        w.line(1, code(1), QStringLiteral("1"), QStringLiteral("2"));
+        RecordingMessages rec;
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("请选择供应商")});
     }
 
     // The save's refusals, each message exact; nothing written.
