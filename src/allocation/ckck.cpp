@@ -14,10 +14,10 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QComboBox>
@@ -156,10 +156,7 @@ Ckck::Ckck(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("调拨窗口"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
-    setWindowIcon(ui::programIcon());
-    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
+    DocumentWindow::setFrame(this, QStringLiteral("pic/bg9.gif"));
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -397,29 +394,20 @@ void Ckck::loadWindow()
     m_date->setText(text::formatDate(m_day));
     m_clerk->setText(appState().g_uid);
     m_number = m_posting.openNumber();
-    if (m_number) {
-        m_numberBox->setText(m_number->number());
-    } else {
-        m_save->setEnabled(false);
-        hint(data::kNumbersUsedUp);
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_number, QString::fromUtf8(data::kNumbersUsedUp));
     recompute();
     m_quick->load();
 }
 
 void Ckck::done(int result)
 {
-    clearFilters();
-    // The number is free for another window once this one closes.
-    if (m_number)
-        m_number->release();
+    DocumentWindow::close(kFilteredTables, m_number);
     WorkWindow::done(result);
 }
 
 void Ckck::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 QComboBox* Ckck::unitCombo(const EntryRow& row) const

@@ -11,6 +11,7 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -104,8 +105,7 @@ Jhth::Jhth(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("进货退货"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
+    DocumentWindow::setFrame(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -289,12 +289,7 @@ void Jhth::loadWindow()
     m_printButton->setEnabled(false);
     receipts::receiptPicker::declare();
 
-    if (const auto n = m_posting.openNumber()) {
-        m_numberBox->setText(*n);
-    } else {
-        m_save->setEnabled(false);
-        Messages::hint(QString::fromUtf8(data::kNumbersUsedUp));
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_posting.openNumber(), QString::fromUtf8(data::kNumbersUsedUp));
 }
 
 void Jhth::done(int result)
@@ -305,8 +300,7 @@ void Jhth::done(int result)
 
 void Jhth::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 // ---- receipt pick
@@ -502,8 +496,7 @@ void Jhth::save()
     m_lines->refresh();
     update();
     Messages::hint(QString::fromUtf8(kPosted));
-    for (const char* t : {"tkzb", "tkmx", "ypb"})
-        SharedFilters::instance().clear(QString::fromLatin1(t));
+    DocumentWindow::clearFilters({QStringLiteral("tkzb"), QStringLiteral("tkmx"), QStringLiteral("ypb")});
     m_save->setEnabled(false);
     m_printButton->setEnabled(true);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -112,8 +113,7 @@ Yktk::Yktk(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("调出部门退货"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
+    DocumentWindow::setFrame(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -324,12 +324,7 @@ void Yktk::loadWindow()
     m_printButton->setEnabled(false);
     allocation::allocationPicker::declare();
 
-    if (const auto n = m_posting.openNumber()) {
-        m_numberBox->setText(*n);
-    } else {
-        m_save->setEnabled(false);
-        Messages::hint(QString::fromUtf8(data::kNumbersUsedUp));
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_posting.openNumber(), QString::fromUtf8(data::kNumbersUsedUp));
 }
 
 void Yktk::done(int result)
@@ -340,8 +335,7 @@ void Yktk::done(int result)
 
 void Yktk::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 // ---- allocation pick
@@ -525,8 +519,7 @@ void Yktk::save()
     m_lines->refresh();
     update();
     Messages::hint(QString::fromUtf8(kPosted));
-    for (const char* t : {"yhthzb", "yhthmx", "ypb", "yphb"})
-        SharedFilters::instance().clear(QString::fromLatin1(t));
+    DocumentWindow::clearFilters({QStringLiteral("yhthzb"), QStringLiteral("yhthmx"), QStringLiteral("ypb"), QStringLiteral("yphb")});
     m_save->setEnabled(false);
     m_printButton->setEnabled(true);
 }
