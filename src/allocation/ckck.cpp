@@ -145,18 +145,6 @@ GoodsRule goodsRule()
 const QStringList kHeldKeys {QStringLiteral("name"), QStringLiteral("quantity"), QStringLiteral("sale"),
                              QStringLiteral("amount"), QStringLiteral("purchase")};
 
-// "999,999.99": two places with thousands separators.
-QString money(const Decimal& v)
-{
-    QString s = v.toString(2);
-    const bool negative = s.startsWith(u'-');
-    if (negative)
-        s.remove(0, 1);
-    for (qsizetype at = s.indexOf(u'.') - 3; at > 0; at -= 3)
-        s.insert(at, u',');
-    return negative ? QLatin1Char('-') + s : s;
-}
-
 // A batch stock as the warning words it: a whole number right-aligned in ten characters.
 QString wholeIn10(const Decimal& v)
 {
@@ -555,8 +543,8 @@ void Ckck::recompute()
     m_screenSum = m_rows->total(QStringLiteral("amount"));
     m_docSum = m_screenSum + posted.sale;
     m_purchaseSum = m_rows->total(QStringLiteral("purchaseAmount")) + posted.purchase;
-    m_screenTotal->setText(money(m_screenSum));
-    m_docTotal->setText(money(m_docSum));
+    m_screenTotal->setText(text::grouped(m_screenSum, 2));
+    m_docTotal->setText(text::grouped(m_docSum, 2));
     m_purchaseTotal->setText(m_purchaseSum.toString(2));
 }
 

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace returns {
 
@@ -222,6 +224,12 @@ void Yktk::build()
         grid->addWidget(h, 0, i);
     }
     m_quantityHeading = findChild<QLabel*>(QStringLiteral("lbl数量"));
+    // The hidden batch and expiry columns keep their headings, hidden too.
+    for (const auto& [name, caption] : {std::pair {"Label2", "生产批号"}, std::pair {"Label11", "有效期"}}) {
+        QLabel* h = label(name, QString::fromUtf8(caption));
+        h->setVisible(false);
+        h->setEnabled(false);
+    }
     const QIcon clearIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
     for (EntryRow* r : m_rows->all()) {
         for (int i = 0; i < shown.size(); ++i) {
@@ -284,6 +292,16 @@ bool Yktk::eventFilter(QObject* watched, QEvent* e)
             runUnguarded([this] { allocationLeft(); });
     }
     return WorkWindow::eventFilter(watched, e);
+}
+
+void Yktk::keyPressEvent(QKeyEvent* e)
+{
+    // The window has no exit button: Esc does not drop the rows entered, only its close control closes it.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    WorkWindow::keyPressEvent(e);
 }
 
 void Yktk::loadWindow()
@@ -444,7 +462,7 @@ void Yktk::gridPick(int gridRow)
 
 void Yktk::recompute()
 {
-    m_total->setText(m_rows->total(QStringLiteral("amount")).toString(2));
+    m_total->setText(text::grouped(m_rows->total(QStringLiteral("amount")), 2));
     m_purchaseTotal->setText(m_rows->total(QStringLiteral("purchaseAmount")).toString());
 }
 
