@@ -17,15 +17,14 @@
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include "returns/ReturnRow.h"
+#include "returns/ReturnWindow.h"
 #include "returns/SupplierReturnPrint.h"
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -190,9 +189,6 @@ void Jhth::build()
     header->addLayout(buttons, 1, 6, 1, 5);
     header->setColumnStretch(11, 1);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(1);
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 110},    {QStringLiteral("name"), 170},
                                             {QStringLiteral("content"), 80},  {QStringLiteral("spec"), 80},
                                             {QStringLiteral("unit"), 50},     {QStringLiteral("quantity"), 90},
@@ -200,27 +196,14 @@ void Jhth::build()
     const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("含  量"),
                                 QStringLiteral("规   格"),     QStringLiteral("单位"),     QStringLiteral("数量"),
                                 QStringLiteral("进价"),         QStringLiteral("金  额")};
+    QList<QLabel*> headingLabels;
     for (int i = 0; i < headings.size(); ++i) {
         QLabel* h = label(headings[i]);
         h->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        h->setAlignment(Qt::AlignCenter);
-        grid->addWidget(h, 0, i);
+        headingLabels << h;
     }
     m_quantityHeading = findChild<QLabel*>(QStringLiteral("Label6"));
-    const QIcon deleteIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
-    for (EntryRow* r : m_rows->all()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            EntryBox* b = r->box(shown[i].first);
-            b->setFixedWidth(shown[i].second);
-            b->setFixedHeight(21);
-            grid->addWidget(b, r->number(), i);
-        }
-        EntryButton* del = r->button(QStringLiteral("delete"));
-        del->setIcon(deleteIcon);
-        del->setFixedSize(26, 21);
-        grid->addWidget(del, r->number(), int(shown.size()));
-    }
-    grid->setColumnStretch(int(shown.size()) + 1, 1);
+    QGridLayout* grid = rowsGrid(this, *m_rows, shown, headingLabels, QStringLiteral("delete"));
 
     auto* gridLabel = label(QStringLiteral("商品选择表"));
     gridLabel->setObjectName(QStringLiteral("Label9"));
@@ -232,15 +215,7 @@ void Jhth::build()
                               {QStringLiteral("ypsl"), QStringLiteral("数量"), 100}},
                              m_lines);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    layout->addLayout(header);
-    layout->addLayout(grid);
-    layout->addWidget(gridLabel);
-    layout->addWidget(m_grid);
-    layout->addStretch();
-    resize(900, 700);
+    assemble(this, header, grid, gridLabel, m_grid, QSize(900, 700));
 }
 
 void Jhth::connectRows()
@@ -260,11 +235,8 @@ void Jhth::connectRows()
 
 bool Jhth::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_receipt && e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runUnguarded([this] { receiptLeft(); });
-    }
+    if (watched == m_receipt && leftByUser(e))
+        runUnguarded([this] { receiptLeft(); });
     return WorkWindow::eventFilter(watched, e);
 }
 

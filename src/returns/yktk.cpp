@@ -17,17 +17,16 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "returns/ReturnRow.h"
+#include "returns/ReturnWindow.h"
 #include "returns/SupplierReturnPrint.h"
 #include <QCheckBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -206,9 +205,6 @@ void Yktk::build()
     header->addLayout(buttons, 1, 9, 1, 3);
     header->setColumnStretch(11, 1);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(1);
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 110},  {QStringLiteral("name"), 160},
                                             {QStringLiteral("spec"), 80},   {QStringLiteral("content"), 80},
                                             {QStringLiteral("unit"), 50},   {QStringLiteral("sale"), 75},
@@ -218,11 +214,9 @@ void Yktk::build()
         {"Label1", QStringLiteral("商品编号")}, {"Label9", QStringLiteral("商品名称")}, {"lbl规格", QStringLiteral("规  格")},
         {"Label8", QStringLiteral("含  量")},   {"lbl单位", QStringLiteral("单位")},    {"lbl售价", QStringLiteral("销货价")},
         {"lbl数量", QStringLiteral("数量")},    {"lbl销额", QStringLiteral("退货销额")}};
-    for (int i = 0; i < headings.size(); ++i) {
-        QLabel* h = label(headings[i].first, headings[i].second);
-        h->setAlignment(Qt::AlignCenter);
-        grid->addWidget(h, 0, i);
-    }
+    QList<QLabel*> headingLabels;
+    for (const auto& [name, caption] : headings)
+        headingLabels << label(name, caption);
     m_quantityHeading = findChild<QLabel*>(QStringLiteral("lbl数量"));
     // The hidden batch and expiry columns keep their headings, hidden too.
     for (const auto& [name, caption] : {std::pair {"Label2", "生产批号"}, std::pair {"Label11", "有效期"}}) {
@@ -230,22 +224,12 @@ void Yktk::build()
         h->setVisible(false);
         h->setEnabled(false);
     }
-    const QIcon clearIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
-    for (EntryRow* r : m_rows->all()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            EntryBox* b = r->box(shown[i].first);
-            b->setFixedWidth(shown[i].second);
-            b->setFixedHeight(21);
-            if (i > 0 && shown[i].first != QLatin1String("quantity"))
-                b->setReadOnly(true);
-            grid->addWidget(b, r->number(), i);
-        }
-        EntryButton* clear = r->button(QStringLiteral("clear"));
-        clear->setIcon(clearIcon);
-        clear->setFixedSize(26, 21);
-        grid->addWidget(clear, r->number(), int(shown.size()));
-    }
-    grid->setColumnStretch(int(shown.size()) + 1, 1);
+    QGridLayout* grid = rowsGrid(this, *m_rows, shown, headingLabels, QStringLiteral("clear"));
+    // Only the code and the quantity take typing.
+    for (EntryRow* r : m_rows->all())
+        for (int i = 1; i < shown.size(); ++i)
+            if (shown[i].first != QLatin1String("quantity"))
+                r->box(shown[i].first)->setReadOnly(true);
 
     auto* gridLabel = label("Label10", QStringLiteral("商品选择表"));
     m_grid = sourceLinesGrid(this, "grdCkmx", QStringLiteral("ckmx"),
@@ -258,15 +242,7 @@ void Yktk::build()
                               {QStringLiteral("ypsl"), QStringLiteral("数量"), 90}},
                              m_lines);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    layout->addLayout(header);
-    layout->addLayout(grid);
-    layout->addWidget(gridLabel);
-    layout->addWidget(m_grid);
-    layout->addStretch();
-    resize(960, 720);
+    assemble(this, header, grid, gridLabel, m_grid, QSize(960, 720));
 }
 
 void Yktk::connectRows()
@@ -286,11 +262,8 @@ void Yktk::connectRows()
 
 bool Yktk::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_allocation && e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runUnguarded([this] { allocationLeft(); });
-    }
+    if (watched == m_allocation && leftByUser(e))
+        runUnguarded([this] { allocationLeft(); });
     return WorkWindow::eventFilter(watched, e);
 }
 

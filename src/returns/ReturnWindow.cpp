@@ -1,0 +1,62 @@
+#include "returns/ReturnWindow.h"
+#include "platform/ui/EntryRows.h"
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace returns {
+
+QGridLayout* rowsGrid(QWidget* window, const EntryRows& rows, const QList<QPair<QString, int>>& shown,
+                      const QList<QLabel*>& headings, const QString& buttonKey)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(1);
+    for (int i = 0; i < headings.size(); ++i) {
+        headings[i]->setAlignment(Qt::AlignCenter);
+        grid->addWidget(headings[i], 0, i);
+    }
+    const QIcon icon = window->style()->standardIcon(QStyle::SP_DialogDiscardButton);
+    for (EntryRow* r : rows.all()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            EntryBox* b = r->box(shown[i].first);
+            b->setFixedWidth(shown[i].second);
+            b->setFixedHeight(21);
+            grid->addWidget(b, r->number(), i);
+        }
+        EntryButton* button = r->button(buttonKey);
+        button->setIcon(icon);
+        button->setFixedSize(26, 21);
+        grid->addWidget(button, r->number(), int(shown.size()));
+    }
+    grid->setColumnStretch(int(shown.size()) + 1, 1);
+    return grid;
+}
+
+bool leftByUser(const QEvent* e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void assemble(QWidget* window, QGridLayout* header, QGridLayout* rows, QLabel* gridLabel, QTableView* sourceGrid,
+              const QSize& size)
+{
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(6);
+    layout->addLayout(header);
+    layout->addLayout(rows);
+    layout->addWidget(gridLabel);
+    layout->addWidget(sourceGrid);
+    layout->addStretch();
+    window->resize(size);
+}
+
+}
