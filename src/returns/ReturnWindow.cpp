@@ -1,9 +1,14 @@
 #include "returns/ReturnWindow.h"
+#include "platform/db/PagedTableModel.h"
+#include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
+#include "platform/ui/Messages.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,6 +62,32 @@ void assemble(QWidget* window, QGridLayout* header, QGridLayout* rows, QLabel* g
     layout->addWidget(sourceGrid);
     layout->addStretch();
     window->resize(size);
+}
+
+void showRefusal(const data::Refusal& refusal, const EntryRows& rows)
+{
+    if (refusal.row > 0)
+        DocumentRefusal::show(refusal, rows, QStringLiteral("quantity"));
+    else
+        Messages::show(refusal.message, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("警告"));
+}
+
+bool confirmed(const QString& question)
+{
+    return Messages::show(question, MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 2) == MsgAnswer::Yes;
+}
+
+void showPosted(const ReturnSave& s, const QString& number, const std::function<void()>& cleared)
+{
+    DocumentRefusal::showMovedNumber(s.numberBox, s.kind, s.numberBox->text(), number);
+    if (cleared)
+        cleared();
+    s.sourceLines->refresh();
+    s.window->update();
+    Messages::hint(s.postedText);
+    DocumentWindow::clearFilters(s.postedTables);
+    s.save->setEnabled(false);
+    s.print->setEnabled(true);
 }
 
 }

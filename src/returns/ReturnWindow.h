@@ -1,15 +1,23 @@
 #pragma once
 // How both return windows are put together: the entry rows under their
-// headings, the source number box left by the user, and the window's layout.
+// headings, the source number box left by the user, the window's layout, and
+// the save that posts the screen in one go.
+#include "data/DocumentPosting.h"
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <variant>
 
 class EntryRows;
+class PagedTableModel;
 class QEvent;
 class QGridLayout;
 class QLabel;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -26,5 +34,43 @@ bool leftByUser(const QEvent* e);
 // Header, rows, the caption of the source lines grid and the grid, top to bottom.
 void assemble(QWidget* window, QGridLayout* header, QGridLayout* rows, QLabel* gridLabel, QTableView* sourceGrid,
               const QSize& size);
+
+// What a return window's save works on.
+struct ReturnSave {
+    QWidget* window;
+    const EntryRows* rows;
+    QLineEdit* numberBox;
+    QString kind;        // the moved number's word: "退库", "退货"
+    QString confirmText; // asked before posting
+    QString postedText;
+    PagedTableModel* sourceLines; // read again after the posting
+    QStringList postedTables;     // their filters lifted after the posting
+    QPushButton* save;
+    QPushButton* print;
+};
+
+// A refusal is a warning; one naming a row puts the focus into its quantity box.
+void showRefusal(const data::Refusal& refusal, const EntryRows& rows);
+// Yes to the question, No the default.
+bool confirmed(const QString& question);
+// After the posting: the number it moved to, the window's own clearing, the lines
+// read again, the message, the filters lifted and the print in place of the save.
+void showPosted(const ReturnSave& s, const QString& number, const std::function<void()>& cleared);
+
+// Checks the screen, asks, posts it in one go and shows the outcome;
+// `cleared(posted)` runs between the moved number and the lines read again.
+template <typename Posting, typename Header, typename Row, typename Cleared>
+void checkAndPost(Posting& posting, const Header& h, const QList<Row>& rows, const ReturnSave& s, Cleared cleared)
+{
+    if (const auto r = posting.check(h, rows))
+        return showRefusal(*r, *s.rows);
+    if (!confirmed(s.confirmText))
+        return;
+    const auto result = posting.post(s.numberBox->text(), h, rows);
+    if (const auto* r = std::get_if<data::Refusal>(&result))
+        return showRefusal(*r, *s.rows);
+    const auto& p = std::get<0>(result);
+    showPosted(s, p.number, [&] { cleared(p); });
+}
 
 }

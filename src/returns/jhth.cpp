@@ -446,31 +446,14 @@ void Jhth::save()
         rows << l;
     }
     // The checks of the header are warnings too.
-    const auto refused = [this](const data::Refusal& r) {
-        if (r.row > 0)
-            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
-        else
-            warn(r.message);
-    };
-    if (const auto r = m_posting.check(h, rows))
-        return refused(*r);
-    if (Messages::show(QString::fromUtf8(kConfirm), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 2)
-        != MsgAnswer::Yes)
-        return;
-    const auto result = m_posting.post(m_numberBox->text(), h, rows);
-    if (const auto* r = std::get_if<data::Refusal>(&result))
-        return refused(*r);
-    const SupplierReturnPosted& p = std::get<SupplierReturnPosted>(result);
-    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退库"), m_numberBox->text(), p.number);
-    for (EntryRow* r : m_rows->all())
-        emptyRow(*r);
-    showTotals(p.purchase, p.sale);
-    m_lines->refresh();
-    update();
-    Messages::hint(QString::fromUtf8(kPosted));
-    DocumentWindow::clearFilters({QStringLiteral("tkzb"), QStringLiteral("tkmx"), QStringLiteral("ypb")});
-    m_save->setEnabled(false);
-    m_printButton->setEnabled(true);
+    const ReturnSave s {this, m_rows.get(), m_numberBox, QStringLiteral("退库"), QString::fromUtf8(kConfirm),
+                        QString::fromUtf8(kPosted), m_lines,
+                        {QStringLiteral("tkzb"), QStringLiteral("tkmx"), QStringLiteral("ypb")}, m_save, m_printButton};
+    checkAndPost(m_posting, h, rows, s, [this](const SupplierReturnPosted& p) {
+        for (EntryRow* r : m_rows->all())
+            emptyRow(*r);
+        showTotals(p.purchase, p.sale);
+    });
 }
 
 void Jhth::print()

@@ -471,30 +471,13 @@ void Yktk::save()
         l.stockUnit = r->control<QCheckBox>(QStringLiteral("flag"))->isChecked();
         rows << l;
     }
-    const auto refused = [this](const data::Refusal& r) {
-        if (r.row > 0)
-            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
-        else
-            warn(r.message);
-    };
     if (text::trim(h.keeper).isEmpty())
         return warn(QStringLiteral("保管员不能为空"), QStringLiteral("提示"));
-    if (const auto r = m_posting.check(h, rows))
-        return refused(*r);
-    if (Messages::show(QString::fromUtf8(kConfirm), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 2)
-        != MsgAnswer::Yes)
-        return;
-    const auto result = m_posting.post(m_numberBox->text(), h, rows);
-    if (const auto* r = std::get_if<data::Refusal>(&result))
-        return refused(*r);
-    const DeptReturnPosted& p = std::get<DeptReturnPosted>(result);
-    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退货"), m_numberBox->text(), p.number);
-    m_lines->refresh();
-    update();
-    Messages::hint(QString::fromUtf8(kPosted));
-    DocumentWindow::clearFilters({QStringLiteral("yhthzb"), QStringLiteral("yhthmx"), QStringLiteral("ypb"), QStringLiteral("yphb")});
-    m_save->setEnabled(false);
-    m_printButton->setEnabled(true);
+    const ReturnSave s {this, m_rows.get(), m_numberBox, QStringLiteral("退货"), QString::fromUtf8(kConfirm),
+                        QString::fromUtf8(kPosted), m_lines,
+                        {QStringLiteral("yhthzb"), QStringLiteral("yhthmx"), QStringLiteral("ypb"), QStringLiteral("yphb")},
+                        m_save, m_printButton};
+    checkAndPost(m_posting, h, rows, s, [](const DeptReturnPosted&) {});
 }
 
 void Yktk::print()
