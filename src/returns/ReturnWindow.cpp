@@ -4,6 +4,8 @@
 #include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/BrowseWindow.h"
+#include "platform/ui/WorkWindow.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -40,6 +42,20 @@ QGridLayout* rowsGrid(QWidget* window, const EntryRows& rows, const QList<QPair<
     }
     grid->setColumnStretch(int(shown.size()) + 1, 1);
     return grid;
+}
+
+void connectRows(WorkWindow* window, const EntryRows& rows, QPushButton* pickButton, QTableView* sourceGrid,
+                 const ReturnHandlers& h)
+{
+    for (EntryRow* r : rows.all()) {
+        EntryRow& row = *r;
+        window->on(row.box(QStringLiteral("code")), &EntryBox::left, [f = h.lookup, &row] { f(row); });
+        window->on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [f = h.quantityEdited, &row] { f(row); });
+        window->onGuarded(row.button(h.buttonKey), &QPushButton::clicked, [f = h.button, &row] { f(row); });
+    }
+    copyOnFocus(pickButton, h.copyChoice);
+    window->onGuarded(pickButton, &QPushButton::clicked, [f = h.pick] { f(); });
+    window->onGuarded(sourceGrid, &QTableView::doubleClicked, [f = h.gridPick](const QModelIndex& index) { f(index.row()); });
 }
 
 bool leftByUser(const QEvent* e)

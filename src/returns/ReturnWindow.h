@@ -12,7 +12,9 @@
 #include <functional>
 #include <variant>
 
+class EntryRow;
 class EntryRows;
+class WorkWindow;
 class PagedTableModel;
 class QEvent;
 class QGridLayout;
@@ -27,6 +29,18 @@ namespace returns {
 // its one button (`buttonKey`, a discard icon), the rest of the line stretching.
 QGridLayout* rowsGrid(QWidget* window, const EntryRows& rows, const QList<QPair<QString, int>>& shown,
                       const QList<QLabel*>& headings, const QString& buttonKey);
+
+// The handlers of a return window's rows and of its source document's pick.
+struct ReturnHandlers {
+    QString buttonKey; // the row's one button
+    std::function<void(EntryRow&)> lookup, quantityEdited, button;
+    std::function<void()> copyChoice, pick;
+    std::function<void(int)> gridPick; // the source grid's row double-clicked
+};
+// Each row's code box left, quantity typed and button clicked (guarded); the pick
+// button's focus copying the choice and its click (guarded), the grid's double-click (guarded).
+void connectRows(WorkWindow* window, const EntryRows& rows, QPushButton* pickButton, QTableView* sourceGrid,
+                 const ReturnHandlers& h);
 
 // A focus-out the user caused, not the window losing activation or a popup opening.
 bool leftByUser(const QEvent* e);

@@ -220,15 +220,10 @@ void Jhth::build()
 
 void Jhth::connectRows()
 {
-    for (EntryRow* r : m_rows->all()) {
-        EntryRow& row = *r;
-        on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
-        on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
-        onGuarded(row.button(QStringLiteral("delete")), &QPushButton::clicked, [this, &row] { deleteRow(row); });
-    }
-    copyOnFocus(m_pick, [this] { copyChoice(); });
-    onGuarded(m_pick, &QPushButton::clicked, [this] { pickReceipt(); });
-    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
+    returns::connectRows(this, *m_rows, m_pick, m_grid,
+                         {QStringLiteral("delete"), [this](EntryRow& r) { lookup(r); },
+                          [this](EntryRow& r) { quantityEdited(r); }, [this](EntryRow& r) { deleteRow(r); },
+                          [this] { copyChoice(); }, [this] { pickReceipt(); }, [this](int row) { gridPick(row); }});
     on(m_save, &QPushButton::clicked, [this] { save(); });
     onGuarded(m_printButton, &QPushButton::clicked, [this] { print(); });
 }

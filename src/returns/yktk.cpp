@@ -247,15 +247,10 @@ void Yktk::build()
 
 void Yktk::connectRows()
 {
-    for (EntryRow* r : m_rows->all()) {
-        EntryRow& row = *r;
-        on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
-        on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
-        onGuarded(row.button(QStringLiteral("clear")), &QPushButton::clicked, [this, &row] { clearRow(row); });
-    }
-    copyOnFocus(m_pick, [this] { copyChoice(); });
-    onGuarded(m_pick, &QPushButton::clicked, [this] { pickAllocation(); });
-    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
+    returns::connectRows(this, *m_rows, m_pick, m_grid,
+                         {QStringLiteral("clear"), [this](EntryRow& r) { lookup(r); },
+                          [this](EntryRow& r) { quantityEdited(r); }, [this](EntryRow& r) { clearRow(r); },
+                          [this] { copyChoice(); }, [this] { pickAllocation(); }, [this](int row) { gridPick(row); }});
     onGuarded(m_save, &QPushButton::clicked, [this] { save(); });
     onGuarded(m_printButton, &QPushButton::clicked, [this] { print(); });
 }
