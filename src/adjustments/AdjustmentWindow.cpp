@@ -4,12 +4,12 @@
 #include "catalogue/RowPick.h"
 #include "data/DocumentNumbers.h"
 #include "platform/db/Database.h"
-#include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
@@ -87,8 +87,7 @@ AdjustmentWindow::AdjustmentWindow(const AdjustmentKind& kind, QWidget* parent)
     , m_kind(kind)
     , m_posting(Database::shared(), kind)
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
+    DocumentWindow::setFrame(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -250,12 +249,7 @@ void AdjustmentWindow::loadWindow()
     m_date->setText(text::formatDate(m_today));
     m_clerk->setText(appState().g_uid);
     m_number = m_posting.openNumber();
-    if (m_number) {
-        m_numberBox->setText(*m_number);
-    } else {
-        m_save->setEnabled(false);
-        Messages::hint(QString::fromUtf8(::data::kNumbersUsedUp));
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_number, QString::fromUtf8(::data::kNumbersUsedUp));
 }
 
 void AdjustmentWindow::keyPressEvent(QKeyEvent* e)
@@ -281,8 +275,7 @@ void AdjustmentWindow::done(int result)
 
 void AdjustmentWindow::clearFilters()
 {
-    for (const QString& t : {m_kind.headerTable(), m_kind.lineTable(), QStringLiteral("ypb"), QStringLiteral("yphb")})
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters({m_kind.headerTable(), m_kind.lineTable(), QStringLiteral("ypb"), QStringLiteral("yphb")});
 }
 
 // ---- rows

@@ -11,10 +11,10 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include "state/AppState.h"
@@ -145,18 +145,6 @@ GoodsRule goodsRule()
 const QStringList kHeldKeys {QStringLiteral("name"), QStringLiteral("quantity"), QStringLiteral("sale"),
                              QStringLiteral("amount"), QStringLiteral("purchase")};
 
-// "999,999.99": two places with thousands separators.
-QString money(const Decimal& v)
-{
-    QString s = v.toString(2);
-    const bool negative = s.startsWith(u'-');
-    if (negative)
-        s.remove(0, 1);
-    for (qsizetype at = s.indexOf(u'.') - 3; at > 0; at -= 3)
-        s.insert(at, u',');
-    return negative ? QLatin1Char('-') + s : s;
-}
-
 // A batch stock as the warning words it: a whole number right-aligned in ten characters.
 QString wholeIn10(const Decimal& v)
 {
@@ -168,10 +156,7 @@ Ckck::Ckck(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("调拨窗口"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
-    setWindowIcon(ui::programIcon());
-    ui::setBackgroundPicture(this, QStringLiteral("pic/bg9.gif"));
+    DocumentWindow::setFrame(this, QStringLiteral("pic/bg9.gif"));
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -409,29 +394,20 @@ void Ckck::loadWindow()
     m_date->setText(text::formatDate(m_day));
     m_clerk->setText(appState().g_uid);
     m_number = m_posting.openNumber();
-    if (m_number) {
-        m_numberBox->setText(m_number->number());
-    } else {
-        m_save->setEnabled(false);
-        hint(data::kNumbersUsedUp);
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_number, QString::fromUtf8(data::kNumbersUsedUp));
     recompute();
     m_quick->load();
 }
 
 void Ckck::done(int result)
 {
-    clearFilters();
-    // The number is free for another window once this one closes.
-    if (m_number)
-        m_number->release();
+    DocumentWindow::close(kFilteredTables, m_number);
     WorkWindow::done(result);
 }
 
 void Ckck::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 QComboBox* Ckck::unitCombo(const EntryRow& row) const
@@ -567,8 +543,8 @@ void Ckck::recompute()
     m_screenSum = m_rows->total(QStringLiteral("amount"));
     m_docSum = m_screenSum + posted.sale;
     m_purchaseSum = m_rows->total(QStringLiteral("purchaseAmount")) + posted.purchase;
-    m_screenTotal->setText(money(m_screenSum));
-    m_docTotal->setText(money(m_docSum));
+    m_screenTotal->setText(text::grouped(m_screenSum, 2));
+    m_docTotal->setText(text::grouped(m_docSum, 2));
     m_purchaseTotal->setText(m_purchaseSum.toString(2));
 }
 

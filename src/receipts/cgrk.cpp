@@ -14,10 +14,10 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "platform/ui/ScreenFlow.h"
 #include <QDateEdit>
@@ -181,12 +181,7 @@ Cgrk::Cgrk(const ReceiptVariant& variant, QWidget* parent)
     , m_variant(variant)
     , m_posting(Database::shared(), variant.categoryRequired)
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
-    if (!m_variant.background.isEmpty()) {
-        setWindowIcon(ui::programIcon());
-        ui::setBackgroundPicture(this, m_variant.background);
-    }
+    DocumentWindow::setFrame(this, m_variant.background);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -476,28 +471,20 @@ void Cgrk::loadWindow()
         showMoney(t, Decimal());
 
     m_number = m_posting.openNumber();
-    if (m_number) {
-        m_numberBox->setText(m_number->number());
-    } else {
-        m_save->setEnabled(false);
-        hint(data::kNumbersUsedUp);
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_number, QString::fromUtf8(data::kNumbersUsedUp));
     m_goods->refresh();
 }
 
 void Cgrk::done(int result)
 {
-    clearFilters();
-    // The number is free for another window once this one closes.
-    if (m_number)
-        m_number->release();
+    DocumentWindow::close(kFilteredTables, m_number);
+    m_goods->refresh();
     WorkWindow::done(result);
 }
 
 void Cgrk::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
     m_goods->refresh();
 }
 

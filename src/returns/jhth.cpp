@@ -9,22 +9,22 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include "returns/ReturnRow.h"
+#include "returns/ReturnWindow.h"
 #include "returns/SupplierReturnPrint.h"
 #include "state/AppState.h"
 #include "state/WindowRegistry.h"
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -104,8 +104,7 @@ Jhth::Jhth(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("进货退货"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
+    DocumentWindow::setFrame(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -190,9 +189,6 @@ void Jhth::build()
     header->addLayout(buttons, 1, 6, 1, 5);
     header->setColumnStretch(11, 1);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(1);
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 110},    {QStringLiteral("name"), 170},
                                             {QStringLiteral("content"), 80},  {QStringLiteral("spec"), 80},
                                             {QStringLiteral("unit"), 50},     {QStringLiteral("quantity"), 90},
@@ -200,27 +196,14 @@ void Jhth::build()
     const QStringList headings {QStringLiteral("扫描商品编号"), QStringLiteral("商品名称"), QStringLiteral("含  量"),
                                 QStringLiteral("规   格"),     QStringLiteral("单位"),     QStringLiteral("数量"),
                                 QStringLiteral("进价"),         QStringLiteral("金  额")};
+    QList<QLabel*> headingLabels;
     for (int i = 0; i < headings.size(); ++i) {
         QLabel* h = label(headings[i]);
         h->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        h->setAlignment(Qt::AlignCenter);
-        grid->addWidget(h, 0, i);
+        headingLabels << h;
     }
     m_quantityHeading = findChild<QLabel*>(QStringLiteral("Label6"));
-    const QIcon deleteIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
-    for (EntryRow* r : m_rows->all()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            EntryBox* b = r->box(shown[i].first);
-            b->setFixedWidth(shown[i].second);
-            b->setFixedHeight(21);
-            grid->addWidget(b, r->number(), i);
-        }
-        EntryButton* del = r->button(QStringLiteral("delete"));
-        del->setIcon(deleteIcon);
-        del->setFixedSize(26, 21);
-        grid->addWidget(del, r->number(), int(shown.size()));
-    }
-    grid->setColumnStretch(int(shown.size()) + 1, 1);
+    QGridLayout* grid = rowsGrid(this, *m_rows, shown, headingLabels, QStringLiteral("delete"));
 
     auto* gridLabel = label(QStringLiteral("商品选择表"));
     gridLabel->setObjectName(QStringLiteral("Label9"));
@@ -232,39 +215,23 @@ void Jhth::build()
                               {QStringLiteral("ypsl"), QStringLiteral("数量"), 100}},
                              m_lines);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    layout->addLayout(header);
-    layout->addLayout(grid);
-    layout->addWidget(gridLabel);
-    layout->addWidget(m_grid);
-    layout->addStretch();
-    resize(900, 700);
+    assemble(this, header, grid, gridLabel, m_grid, QSize(900, 700));
 }
 
 void Jhth::connectRows()
 {
-    for (EntryRow* r : m_rows->all()) {
-        EntryRow& row = *r;
-        on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
-        on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
-        onGuarded(row.button(QStringLiteral("delete")), &QPushButton::clicked, [this, &row] { deleteRow(row); });
-    }
-    copyOnFocus(m_pick, [this] { copyChoice(); });
-    onGuarded(m_pick, &QPushButton::clicked, [this] { pickReceipt(); });
-    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
+    returns::connectRows(this, *m_rows, m_pick, m_grid,
+                         {QStringLiteral("delete"), [this](EntryRow& r) { lookup(r); },
+                          [this](EntryRow& r) { quantityEdited(r); }, [this](EntryRow& r) { deleteRow(r); },
+                          [this] { copyChoice(); }, [this] { pickReceipt(); }, [this](int row) { gridPick(row); }});
     on(m_save, &QPushButton::clicked, [this] { save(); });
     onGuarded(m_printButton, &QPushButton::clicked, [this] { print(); });
 }
 
 bool Jhth::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_receipt && e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runUnguarded([this] { receiptLeft(); });
-    }
+    if (watched == m_receipt && leftByUser(e))
+        runUnguarded([this] { receiptLeft(); });
     return WorkWindow::eventFilter(watched, e);
 }
 
@@ -289,12 +256,7 @@ void Jhth::loadWindow()
     m_printButton->setEnabled(false);
     receipts::receiptPicker::declare();
 
-    if (const auto n = m_posting.openNumber()) {
-        m_numberBox->setText(*n);
-    } else {
-        m_save->setEnabled(false);
-        Messages::hint(QString::fromUtf8(data::kNumbersUsedUp));
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_posting.openNumber(), QString::fromUtf8(data::kNumbersUsedUp));
 }
 
 void Jhth::done(int result)
@@ -305,8 +267,7 @@ void Jhth::done(int result)
 
 void Jhth::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 // ---- receipt pick
@@ -480,32 +441,14 @@ void Jhth::save()
         rows << l;
     }
     // The checks of the header are warnings too.
-    const auto refused = [this](const data::Refusal& r) {
-        if (r.row > 0)
-            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
-        else
-            warn(r.message);
-    };
-    if (const auto r = m_posting.check(h, rows))
-        return refused(*r);
-    if (Messages::show(QString::fromUtf8(kConfirm), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 2)
-        != MsgAnswer::Yes)
-        return;
-    const auto result = m_posting.post(m_numberBox->text(), h, rows);
-    if (const auto* r = std::get_if<data::Refusal>(&result))
-        return refused(*r);
-    const SupplierReturnPosted& p = std::get<SupplierReturnPosted>(result);
-    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退库"), m_numberBox->text(), p.number);
-    for (EntryRow* r : m_rows->all())
-        emptyRow(*r);
-    showTotals(p.purchase, p.sale);
-    m_lines->refresh();
-    update();
-    Messages::hint(QString::fromUtf8(kPosted));
-    for (const char* t : {"tkzb", "tkmx", "ypb"})
-        SharedFilters::instance().clear(QString::fromLatin1(t));
-    m_save->setEnabled(false);
-    m_printButton->setEnabled(true);
+    const ReturnSave s {this, m_rows.get(), m_numberBox, QStringLiteral("退库"), QString::fromUtf8(kConfirm),
+                        QString::fromUtf8(kPosted), m_lines,
+                        {QStringLiteral("tkzb"), QStringLiteral("tkmx"), QStringLiteral("ypb")}, m_save, m_printButton};
+    checkAndPost(m_posting, h, rows, s, [this](const SupplierReturnPosted& p) {
+        for (EntryRow* r : m_rows->all())
+            emptyRow(*r);
+        showTotals(p.purchase, p.sale);
+    });
 }
 
 void Jhth::print()

@@ -16,6 +16,7 @@ BrowseSpec Yhthln::browseSpec()
     for (const auto& c : columns)
         s.columns.append({QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), false});
     s.numberLabel = QStringLiteral("选择退货单号=》");
+    s.numberLabelName = QStringLiteral("Label3");
     s.prints = {{QStringLiteral("Command3"), QStringLiteral("打印预览"), print.layout, printedMessage(), false}};
     // An empty box prints every return; a number, its one return.
     s.printMatch = BrowseSpec::Match::Prefix;

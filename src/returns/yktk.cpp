@@ -10,24 +10,26 @@
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DocumentRefusal.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include "returns/ReturnRow.h"
+#include "returns/ReturnWindow.h"
 #include "returns/SupplierReturnPrint.h"
 #include "state/AppState.h"
 #include "state/WindowRegistry.h"
 #include <QCheckBox>
 #include <QEvent>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace returns {
 
@@ -110,8 +112,7 @@ Yktk::Yktk(QWidget* parent)
     : WorkWindow(codeName(), QStringLiteral("调出部门退货"), parent)
     , m_posting(Database::shared())
 {
-    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint
-                   & ~Qt::WindowContextHelpButtonHint);
+    DocumentWindow::setFrame(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -204,9 +205,6 @@ void Yktk::build()
     header->addLayout(buttons, 1, 9, 1, 3);
     header->setColumnStretch(11, 1);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(1);
     const QList<QPair<QString, int>> shown {{QStringLiteral("code"), 110},  {QStringLiteral("name"), 160},
                                             {QStringLiteral("spec"), 80},   {QStringLiteral("content"), 80},
                                             {QStringLiteral("unit"), 50},   {QStringLiteral("sale"), 75},
@@ -216,28 +214,22 @@ void Yktk::build()
         {"Label1", QStringLiteral("商品编号")}, {"Label9", QStringLiteral("商品名称")}, {"lbl规格", QStringLiteral("规  格")},
         {"Label8", QStringLiteral("含  量")},   {"lbl单位", QStringLiteral("单位")},    {"lbl售价", QStringLiteral("销货价")},
         {"lbl数量", QStringLiteral("数量")},    {"lbl销额", QStringLiteral("退货销额")}};
-    for (int i = 0; i < headings.size(); ++i) {
-        QLabel* h = label(headings[i].first, headings[i].second);
-        h->setAlignment(Qt::AlignCenter);
-        grid->addWidget(h, 0, i);
-    }
+    QList<QLabel*> headingLabels;
+    for (const auto& [name, caption] : headings)
+        headingLabels << label(name, caption);
     m_quantityHeading = findChild<QLabel*>(QStringLiteral("lbl数量"));
-    const QIcon clearIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
-    for (EntryRow* r : m_rows->all()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            EntryBox* b = r->box(shown[i].first);
-            b->setFixedWidth(shown[i].second);
-            b->setFixedHeight(21);
-            if (i > 0 && shown[i].first != QLatin1String("quantity"))
-                b->setReadOnly(true);
-            grid->addWidget(b, r->number(), i);
-        }
-        EntryButton* clear = r->button(QStringLiteral("clear"));
-        clear->setIcon(clearIcon);
-        clear->setFixedSize(26, 21);
-        grid->addWidget(clear, r->number(), int(shown.size()));
+    // The hidden batch and expiry columns keep their headings, hidden too.
+    for (const auto& [name, caption] : {std::pair {"Label2", "生产批号"}, std::pair {"Label11", "有效期"}}) {
+        QLabel* h = label(name, QString::fromUtf8(caption));
+        h->setVisible(false);
+        h->setEnabled(false);
     }
-    grid->setColumnStretch(int(shown.size()) + 1, 1);
+    QGridLayout* grid = rowsGrid(this, *m_rows, shown, headingLabels, QStringLiteral("clear"));
+    // Only the code and the quantity take typing.
+    for (EntryRow* r : m_rows->all())
+        for (int i = 1; i < shown.size(); ++i)
+            if (shown[i].first != QLatin1String("quantity"))
+                r->box(shown[i].first)->setReadOnly(true);
 
     auto* gridLabel = label("Label10", QStringLiteral("商品选择表"));
     m_grid = sourceLinesGrid(this, "grdCkmx", QStringLiteral("ckmx"),
@@ -250,40 +242,34 @@ void Yktk::build()
                               {QStringLiteral("ypsl"), QStringLiteral("数量"), 90}},
                              m_lines);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    layout->addLayout(header);
-    layout->addLayout(grid);
-    layout->addWidget(gridLabel);
-    layout->addWidget(m_grid);
-    layout->addStretch();
-    resize(960, 720);
+    assemble(this, header, grid, gridLabel, m_grid, QSize(960, 720));
 }
 
 void Yktk::connectRows()
 {
-    for (EntryRow* r : m_rows->all()) {
-        EntryRow& row = *r;
-        on(row.box(QStringLiteral("code")), &EntryBox::left, [this, &row] { lookup(row); });
-        on(row.box(QStringLiteral("quantity")), &QLineEdit::textEdited, [this, &row] { quantityEdited(row); });
-        onGuarded(row.button(QStringLiteral("clear")), &QPushButton::clicked, [this, &row] { clearRow(row); });
-    }
-    copyOnFocus(m_pick, [this] { copyChoice(); });
-    onGuarded(m_pick, &QPushButton::clicked, [this] { pickAllocation(); });
-    onGuarded(m_grid, &QTableView::doubleClicked, [this](const QModelIndex& index) { gridPick(index.row()); });
+    returns::connectRows(this, *m_rows, m_pick, m_grid,
+                         {QStringLiteral("clear"), [this](EntryRow& r) { lookup(r); },
+                          [this](EntryRow& r) { quantityEdited(r); }, [this](EntryRow& r) { clearRow(r); },
+                          [this] { copyChoice(); }, [this] { pickAllocation(); }, [this](int row) { gridPick(row); }});
     onGuarded(m_save, &QPushButton::clicked, [this] { save(); });
     onGuarded(m_printButton, &QPushButton::clicked, [this] { print(); });
 }
 
 bool Yktk::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_allocation && e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runUnguarded([this] { allocationLeft(); });
-    }
+    if (watched == m_allocation && leftByUser(e))
+        runUnguarded([this] { allocationLeft(); });
     return WorkWindow::eventFilter(watched, e);
+}
+
+void Yktk::keyPressEvent(QKeyEvent* e)
+{
+    // The window has no exit button: Esc does not drop the rows entered, only its close control closes it.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    WorkWindow::keyPressEvent(e);
 }
 
 void Yktk::loadWindow()
@@ -306,12 +292,7 @@ void Yktk::loadWindow()
     m_printButton->setEnabled(false);
     allocation::allocationPicker::declare();
 
-    if (const auto n = m_posting.openNumber()) {
-        m_numberBox->setText(*n);
-    } else {
-        m_save->setEnabled(false);
-        Messages::hint(QString::fromUtf8(data::kNumbersUsedUp));
-    }
+    DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_posting.openNumber(), QString::fromUtf8(data::kNumbersUsedUp));
 }
 
 void Yktk::done(int result)
@@ -322,8 +303,7 @@ void Yktk::done(int result)
 
 void Yktk::clearFilters()
 {
-    for (const QString& t : kFilteredTables)
-        SharedFilters::instance().clear(t);
+    DocumentWindow::clearFilters(kFilteredTables);
 }
 
 // ---- allocation pick
@@ -450,7 +430,7 @@ void Yktk::gridPick(int gridRow)
 
 void Yktk::recompute()
 {
-    m_total->setText(m_rows->total(QStringLiteral("amount")).toString(2));
+    m_total->setText(text::grouped(m_rows->total(QStringLiteral("amount")), 2));
     m_purchaseTotal->setText(m_rows->total(QStringLiteral("purchaseAmount")).toString());
 }
 
@@ -486,31 +466,13 @@ void Yktk::save()
         l.stockUnit = r->control<QCheckBox>(QStringLiteral("flag"))->isChecked();
         rows << l;
     }
-    const auto refused = [this](const data::Refusal& r) {
-        if (r.row > 0)
-            DocumentRefusal::show(r, *m_rows, QStringLiteral("quantity"));
-        else
-            warn(r.message);
-    };
     if (text::trim(h.keeper).isEmpty())
         return warn(QStringLiteral("保管员不能为空"), QStringLiteral("提示"));
-    if (const auto r = m_posting.check(h, rows))
-        return refused(*r);
-    if (Messages::show(QString::fromUtf8(kConfirm), MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("提示"), 2)
-        != MsgAnswer::Yes)
-        return;
-    const auto result = m_posting.post(m_numberBox->text(), h, rows);
-    if (const auto* r = std::get_if<data::Refusal>(&result))
-        return refused(*r);
-    const DeptReturnPosted& p = std::get<DeptReturnPosted>(result);
-    DocumentRefusal::showMovedNumber(m_numberBox, QStringLiteral("退货"), m_numberBox->text(), p.number);
-    m_lines->refresh();
-    update();
-    Messages::hint(QString::fromUtf8(kPosted));
-    for (const char* t : {"yhthzb", "yhthmx", "ypb", "yphb"})
-        SharedFilters::instance().clear(QString::fromLatin1(t));
-    m_save->setEnabled(false);
-    m_printButton->setEnabled(true);
+    const ReturnSave s {this, m_rows.get(), m_numberBox, QStringLiteral("退货"), QString::fromUtf8(kConfirm),
+                        QString::fromUtf8(kPosted), m_lines,
+                        {QStringLiteral("yhthzb"), QStringLiteral("yhthmx"), QStringLiteral("ypb"), QStringLiteral("yphb")},
+                        m_save, m_printButton};
+    checkAndPost(m_posting, h, rows, s, [](const DeptReturnPosted&) {});
 }
 
 void Yktk::print()

@@ -62,12 +62,6 @@ DeptReturnHeader header()
     return h;
 }
 
-DeptReturnPosted posted(const std::variant<DeptReturnPosted, data::Refusal>& r)
-{
-    if (const auto* refused = std::get_if<data::Refusal>(&r))
-        qFatal("refused: %s", qPrintable(refused->message));
-    return std::get<DeptReturnPosted>(r);
-}
 
 QString g(int n, const char* rest)
 {
@@ -79,16 +73,8 @@ class DeptReturnPostingTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        Lifecycle::resetForTests();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-    }
-    void cleanup()
-    {
-        Clock::setFixed({});
-        data::DocumentPosting::setLineHook({});
-    }
+    void init() { rettest::startPostingTest(); }
+    void cleanup() { rettest::endPostingTest(); }
 
     void posts_data()
     {
@@ -301,17 +287,12 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         Database& db = fx.db();
         fixture(db);
-        for (const QString& n : headers)
-            db.insert(QStringLiteral("yhthzb"), {{QStringLiteral("dh"), n}});
-        for (const QString& n : lines)
-            db.insert(QStringLiteral("yhthmx"), {{QStringLiteral("dh"), n}});
         // The returns to suppliers count on their own.
-        db.insert(QStringLiteral("tkzb"), {{QStringLiteral("dh"), QStringLiteral("tk0000000500")}});
-        DeptReturnPosting posting(db);
-        QCOMPARE(posting.openNumber(), std::optional<QString>(next));
-        const DeptReturnPosted p = posted(posting.post(next, header(), rowsOf(db, QStringLiteral("1:1"))));
-        QCOMPARE(p.number, next);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM yhthmx WHERE dh = ?"), {next}).toInt(), 1);
+        const NumberTables tables {QStringLiteral("yhthzb"), QStringLiteral("yhthmx"), QStringLiteral("tkzb")};
+        const auto post = [&](DeptReturnPosting& p, const QString& number) {
+            return p.post(number, header(), rowsOf(db, QStringLiteral("1:1")));
+        };
+        checkNextNumber<DeptReturnPosting>(db, tables, headers, lines, next, post);
     }
 
     void numberTakenMeanwhileMoves()
@@ -335,13 +316,10 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         Database& db = fx.db();
         fixture(db);
-        db.insert(QStringLiteral("yhthzb"), {{QStringLiteral("dh"), QStringLiteral("tk9999999999")}});
-        DeptReturnPosting posting(db);
-        QVERIFY(!posting.openNumber());
-        const QStringList before = dumpDept(db);
-        const auto result = posting.post(QStringLiteral("tk9999999999"), header(), rowsOf(db, QStringLiteral("1:1")));
-        QCOMPARE(std::get<data::Refusal>(result).message, QString::fromUtf8(data::kNumbersUsedUp));
-        QCOMPARE(dumpDept(db), before);
+        const auto post = [&](DeptReturnPosting& p, const QString& number) {
+            return p.post(number, header(), rowsOf(db, QStringLiteral("1:1")));
+        };
+        checkExhaustedCounter<DeptReturnPosting>(db, QStringLiteral("yhthzb"), deptReturnTables(), post);
     }
 
     void remark_data()

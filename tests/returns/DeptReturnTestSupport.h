@@ -10,25 +10,22 @@ namespace dtktest {
 using rettest::cell;
 using rettest::child;
 using rettest::code;
+using rettest::checkExhaustedCounter;
+using rettest::checkNextNumber;
 using rettest::column;
+using rettest::NumberTables;
 using rettest::columnOf;
 using rettest::dec;
 using rettest::dump;
+using rettest::Goods;
 using rettest::headersOf;
+using rettest::posted;
 
 inline const QString kAllocation = QStringLiteral("ck0000000003");
 inline const QString kOtherAllocation = QStringLiteral("ck0000000004");
 
-struct AGoods {
-    int n;
-    const char* name;
-    const char* unit;
-    const char* smallUnit;
-    double factor, stock, average;
-};
-
 // 1 阿莫西林 盒 (10 支), 2 大黄 盒 (factor 0), 3 丁香 瓶 (3 支); 4 is on the allocation only.
-inline const AGoods kGoods[] = {{1, "阿莫西林", "盒", "支", 10, 100, 5.5},
+inline const Goods kGoods[] = {{1, "阿莫西林", "盒", "支", 10, 100, 5.5},
                                 {2, "大黄", "盒", "支", 0, 2, 3},
                                 {3, "丁香", "瓶", "支", 3, 5, 2.4}};
 
@@ -54,7 +51,7 @@ inline const ALine kLines[] = {
 
 inline QString goodsName(int goods)
 {
-    for (const AGoods& g : kGoods)
+    for (const Goods& g : kGoods)
         if (g.n == goods)
             return QString::fromUtf8(g.name);
     return QStringLiteral("当归丸");
@@ -68,19 +65,7 @@ inline void fixture(Database& db)
     db.insert(QStringLiteral("ygb"), {{QStringLiteral("ygxm"), QStringLiteral("李保管")}});
     db.insert(QStringLiteral("ypkh"), {{QStringLiteral("ypkh"), QStringLiteral("内科")}});
     db.insert(QStringLiteral("ypkh"), {{QStringLiteral("ypkh"), QStringLiteral("外科")}});
-    for (const AGoods& g : kGoods) {
-        db.insert(QStringLiteral("ypb"),
-                  {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypmc"), QString::fromUtf8(g.name)},
-                   {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypgg"), QStringLiteral("10g")},
-                   {QStringLiteral("yphl"), QStringLiteral("5%")}, {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)},
-                   {QStringLiteral("xdw"), QString::fromUtf8(g.smallUnit)}, {QStringLiteral("dxbs"), g.factor},
-                   {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average},
-                   {QStringLiteral("zjjj"), g.average}, {QStringLiteral("xsj"), g.average * 1.2},
-                   {QStringLiteral("kcje"), g.stock * g.average}});
-        db.insert(QStringLiteral("yphb"), {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypph"), QStringLiteral("B1")},
-                                           {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average},
-                                           {QStringLiteral("bz"), QStringLiteral("入库")}});
-    }
+    rettest::insertGoods(db, kGoods, QStringLiteral("入库"));
     for (const char* dh : {"ck0000000003", "ck0000000004"})
         db.insert(QStringLiteral("ckzb"), {{QStringLiteral("dh"), QString::fromLatin1(dh)}, {QStringLiteral("ckrq"), QDate(2026, 3, 1)},
                                            {QStringLiteral("qlr"), QStringLiteral("王请领")}, {QStringLiteral("dcyk"), QStringLiteral("西药库")},

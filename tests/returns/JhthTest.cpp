@@ -33,11 +33,7 @@ const QStringList kEmptyRow {"", "", "", "", "", "0.00", "", "0.00"};
 // The receipt picker: a stand-in registered as jhln that the script answers.
 void registerPicker()
 {
-    WindowRegistry::instance().add(QStringLiteral("jhln"), [](QWidget* parent) -> QDialog* {
-        auto* d = new QDialog(parent);
-        d->setObjectName(QStringLiteral("jhln"));
-        return d;
-    });
+    rettest::registerPicker(QStringLiteral("jhln"));
 }
 
 QLabel* heading(QWidget* w)

@@ -4,11 +4,20 @@
 // a second receipt; plus a dump of every table a return could touch.
 #include "receipts/SatelliteTestSupport.h"
 #include "support/DocumentWindowSupport.h"
+#include "data/DocumentNumbers.h"
+#include "data/DocumentPosting.h"
 #include "platform/db/Database.h"
 #include "platform/text/Decimal.h"
+#include "platform/ui/Clock.h"
+#include "state/Lifecycle.h"
+#include "state/WindowRegistry.h"
 #include <QDate>
+#include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <span>
+#include <variant>
 
 namespace rettest {
 
@@ -55,6 +64,26 @@ inline const Line kLines[] = {
     {"rk0000000007", 2, "包", 5, 2, 2.4},       // L7: another unit, factor 0
 };
 
+// The goods in ypb with their one batch B1 in yphb; `batchRemark` is yphb.bz, empty for none.
+inline void insertGoods(Database& db, std::span<const Goods> goods, const QString& batchRemark = QString())
+{
+    for (const Goods& g : goods) {
+        db.insert(QStringLiteral("ypb"),
+                  {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypmc"), QString::fromUtf8(g.name)},
+                   {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypgg"), QStringLiteral("10g")},
+                   {QStringLiteral("yphl"), QStringLiteral("5%")}, {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)},
+                   {QStringLiteral("xdw"), QString::fromUtf8(g.smallUnit)}, {QStringLiteral("dxbs"), g.factor},
+                   {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average},
+                   {QStringLiteral("zjjj"), g.average}, {QStringLiteral("xsj"), g.average * 1.2},
+                   {QStringLiteral("kcje"), g.stock * g.average}});
+        QVariantMap batch {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypph"), QStringLiteral("B1")},
+                           {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average}};
+        if (!batchRemark.isEmpty())
+            batch.insert(QStringLiteral("bz"), batchRemark);
+        db.insert(QStringLiteral("yphb"), batch);
+    }
+}
+
 inline QString name(int goods)
 {
     for (const Goods& g : kGoods)
@@ -73,18 +102,7 @@ inline void fixture(Database& db)
                                       {QStringLiteral("供应商"), QStringLiteral("甲供商")}, {QStringLiteral("应付余额"), 500}});
     db.insert(QStringLiteral("gys"), {{QStringLiteral("供商编号"), QStringLiteral("000002")},
                                       {QStringLiteral("供应商"), QStringLiteral("乙供商")}, {QStringLiteral("应付余额"), 0}});
-    for (const Goods& g : kGoods) {
-        db.insert(QStringLiteral("ypb"),
-                  {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypmc"), QString::fromUtf8(g.name)},
-                   {QStringLiteral("yplb"), QStringLiteral("西药")}, {QStringLiteral("ypgg"), QStringLiteral("10g")},
-                   {QStringLiteral("yphl"), QStringLiteral("5%")}, {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)},
-                   {QStringLiteral("xdw"), QString::fromUtf8(g.smallUnit)}, {QStringLiteral("dxbs"), g.factor},
-                   {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average},
-                   {QStringLiteral("zjjj"), g.average}, {QStringLiteral("xsj"), g.average * 1.2},
-                   {QStringLiteral("kcje"), g.stock * g.average}});
-        db.insert(QStringLiteral("yphb"), {{QStringLiteral("ypbh"), code(g.n)}, {QStringLiteral("ypph"), QStringLiteral("B1")},
-                                           {QStringLiteral("ypsl"), g.stock}, {QStringLiteral("gjdj"), g.average}});
-    }
+    insertGoods(db, kGoods);
     for (const char* dh : {"rk0000000007", "rk0000000008"})
         db.insert(QStringLiteral("jhzb"), {{QStringLiteral("dh"), QString::fromLatin1(dh)}, {QStringLiteral("rkrq"), QDate(2026, 3, 1)},
                                            {QStringLiteral("rkck"), QStringLiteral("西药库")}, {QStringLiteral("gys"), QStringLiteral("甲供商")},
@@ -130,6 +148,73 @@ inline QStringList column(Database& db, const QString& sql)
 inline QStringList dumpAll(Database& db)
 {
     return dump(db, returnTables());
+}
+
+// The picker a return window opens by code name: a stand-in that the script answers.
+inline void registerPicker(const QString& codeName)
+{
+    WindowRegistry::instance().add(codeName, [codeName](QWidget* parent) -> QDialog* {
+        auto* d = new QDialog(parent);
+        d->setObjectName(codeName);
+        return d;
+    });
+}
+
+// Around each posting test: a fresh program on a fixed day, and no line hook left behind.
+inline void startPostingTest()
+{
+    Lifecycle::resetForTests();
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+}
+inline void endPostingTest()
+{
+    Clock::setFixed({});
+    data::DocumentPosting::setLineHook({});
+}
+
+// What a posting answered when it must not have refused.
+template <typename Posted>
+Posted posted(const std::variant<Posted, data::Refusal>& r)
+{
+    if (const auto* refused = std::get_if<data::Refusal>(&r))
+        qFatal("refused: %s", qPrintable(refused->message));
+    return std::get<Posted>(r);
+}
+
+// The tables of one kind of return and the header table of the other kind, whose numbers count apart.
+struct NumberTables {
+    QString header, lines, otherHeader;
+};
+
+// The number opened past these headers and lines of its kind is the one a posting
+// takes; `post(posting, number)` posts a row under it.
+template <typename Posting, typename Post>
+void checkNextNumber(Database& db, const NumberTables& t, const QStringList& headers, const QStringList& lines,
+                     const QString& next, Post post)
+{
+    for (const QString& n : headers)
+        db.insert(t.header, {{QStringLiteral("dh"), n}});
+    for (const QString& n : lines)
+        db.insert(t.lines, {{QStringLiteral("dh"), n}});
+    db.insert(t.otherHeader, {{QStringLiteral("dh"), QStringLiteral("tk0000000500")}});
+    Posting posting(db);
+    QCOMPARE(posting.openNumber(), std::optional<QString>(next));
+    const auto p = posted(post(posting, next));
+    QCOMPARE(p.number, next);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE dh = ?").arg(t.lines), {next}).toInt(), 1);
+}
+
+// With the counter at its end no number opens and a posting refuses, touching none of `tables`.
+template <typename Posting, typename Post>
+void checkExhaustedCounter(Database& db, const QString& headerTable, const QStringList& tables, Post post)
+{
+    db.insert(headerTable, {{QStringLiteral("dh"), QStringLiteral("tk9999999999")}});
+    Posting posting(db);
+    QVERIFY(!posting.openNumber());
+    const QStringList before = dump(db, tables);
+    const auto result = post(posting, QStringLiteral("tk9999999999"));
+    QCOMPARE(std::get<data::Refusal>(result).message, QString::fromUtf8(data::kNumbersUsedUp));
+    QCOMPARE(dump(db, tables), before);
 }
 
 }

@@ -64,28 +64,14 @@ SupplierReturnHeader header()
     return h;
 }
 
-SupplierReturnPosted posted(const std::variant<SupplierReturnPosted, data::Refusal>& r)
-{
-    if (const auto* refused = std::get_if<data::Refusal>(&r))
-        qFatal("refused: %s", qPrintable(refused->message));
-    return std::get<SupplierReturnPosted>(r);
-}
 }
 
 class SupplierReturnPostingTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        Lifecycle::resetForTests();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-    }
-    void cleanup()
-    {
-        Clock::setFixed({});
-        data::DocumentPosting::setLineHook({});
-    }
+    void init() { rettest::startPostingTest(); }
+    void cleanup() { rettest::endPostingTest(); }
 
     void posts_data()
     {
@@ -290,17 +276,12 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         Database& db = fx.db();
         fixture(db);
-        for (const QString& n : headers)
-            db.insert(QStringLiteral("tkzb"), {{QStringLiteral("dh"), n}});
-        for (const QString& n : lines)
-            db.insert(QStringLiteral("tkmx"), {{QStringLiteral("dh"), n}});
         // The department returns count on their own.
-        db.insert(QStringLiteral("yhthzb"), {{QStringLiteral("dh"), QStringLiteral("tk0000000500")}});
-        SupplierReturnPosting posting(db);
-        QCOMPARE(posting.openNumber(), std::optional<QString>(next));
-        const SupplierReturnPosted p = posted(posting.post(next, header(), rowsOf(db, QStringLiteral("1:1"))));
-        QCOMPARE(p.number, next);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tkmx WHERE dh = ?"), {next}).toInt(), 1);
+        const NumberTables tables {QStringLiteral("tkzb"), QStringLiteral("tkmx"), QStringLiteral("yhthzb")};
+        const auto post = [&](SupplierReturnPosting& p, const QString& number) {
+            return p.post(number, header(), rowsOf(db, QStringLiteral("1:1")));
+        };
+        checkNextNumber<SupplierReturnPosting>(db, tables, headers, lines, next, post);
     }
 
     void numberTakenMeanwhileMoves()
@@ -324,13 +305,10 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         Database& db = fx.db();
         fixture(db);
-        db.insert(QStringLiteral("tkzb"), {{QStringLiteral("dh"), QStringLiteral("tk9999999999")}});
-        SupplierReturnPosting posting(db);
-        QVERIFY(!posting.openNumber());
-        const QStringList before = dumpAll(db);
-        const auto result = posting.post(QStringLiteral("tk9999999999"), header(), rowsOf(db, QStringLiteral("1:1")));
-        QCOMPARE(std::get<data::Refusal>(result).message, QString::fromUtf8(data::kNumbersUsedUp));
-        QCOMPARE(dumpAll(db), before);
+        const auto post = [&](SupplierReturnPosting& p, const QString& number) {
+            return p.post(number, header(), rowsOf(db, QStringLiteral("1:1")));
+        };
+        checkExhaustedCounter<SupplierReturnPosting>(db, QStringLiteral("tkzb"), returnTables(), post);
     }
 };
 

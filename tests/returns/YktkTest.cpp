@@ -1,5 +1,5 @@
 #include "DeptReturnTestSupport.h"
-#include "JhthTestSupport.h"
+#include "ReturnWindowSupport.h"
 #include "support/Fixture.h"
 #include "support/ModalScript.h"
 #include "support/TestRegistry.h"
@@ -41,21 +41,10 @@ void chooseAllocation(const QString& number)
 
 void registerPicker()
 {
-    WindowRegistry::instance().add(QStringLiteral("ckln"), [](QWidget* parent) -> QDialog* {
-        auto* d = new QDialog(parent);
-        d->setObjectName(QStringLiteral("ckln"));
-        return d;
-    });
+    rettest::registerPicker(QStringLiteral("ckln"));
 }
 
-struct Window {
-    returns::Yktk w;
-    Window() { w.show(); }
-    EntryRow& row(int n) { return w.rows().row(n); }
-    EntryBox* box(int n, const char* key) { return row(n).box(QString::fromLatin1(key)); }
-    QLineEdit* text(int n) { return child<QLineEdit>(&w, QStringLiteral("Text%1").arg(n)); }
-    CodeCombo* combo(int n) { return child<CodeCombo>(&w, QStringLiteral("Combo%1").arg(n)); }
-    QPushButton* command(int n) { return child<QPushButton>(&w, QStringLiteral("Command%1").arg(n)); }
+struct Window : rettest::WindowDriver<returns::Yktk> {
     QTableView* grid() { return child<QTableView>(&w, QStringLiteral("grdCkmx")); }
     bool flag(int n) { return child<QCheckBox>(&w, QStringLiteral("Check%1").arg(n))->isChecked(); }
     void allocation(const QString& number)
@@ -63,12 +52,6 @@ struct Window {
         retype(text(12), number);
         leave(text(12));
     }
-    void typeCode(int n, const QString& c)
-    {
-        retype(box(n, "code"), c);
-        leave(box(n, "code"));
-    }
-    void quantity(int n, const QString& q) { retype(box(n, "quantity"), q); }
     // code, name, spec, content, unit, sale, quantity, amount, category as shown; then the hidden
     // purchase price and amount, batch, expiry, pinyin.
     QStringList shown(int n)
@@ -142,6 +125,13 @@ private Q_SLOTS:
         QVERIFY(t.grid()->isHidden());
         QCOMPARE(child<QLabel>(&t.w, QStringLiteral("Label10"))->text(), QStringLiteral("商品选择表"));
         QCOMPARE(child<QLabel>(&t.w, QStringLiteral("lbl数量"))->text(), QStringLiteral("数量"));
+        // The headings of the hidden batch and expiry columns, hidden and disabled themselves.
+        for (const auto& [name, caption] : {std::pair {"Label2", "生产批号"}, std::pair {"Label11", "有效期"}}) {
+            QLabel* heading = child<QLabel>(&t.w, QString::fromLatin1(name));
+            QCOMPARE(heading->text(), QString::fromUtf8(caption));
+            QVERIFY(heading->isHidden());
+            QVERIFY(!heading->isEnabled());
+        }
         QCOMPARE(t.command(1)->text(), QStringLiteral("确定"));
         QVERIFY(t.command(1)->isEnabled());
         QCOMPARE(t.command(3)->text(), QStringLiteral("打印预览"));
@@ -324,6 +314,10 @@ private Q_SLOTS:
         QCOMPARE(t.text(7)->text(), QStringLiteral("128.40"));
         QCOMPARE(t.text(13)->text(), QStringLiteral("107"));
         QCOMPARE(child<QLabel>(&t.w, QStringLiteral("lbl数量"))->text(), QStringLiteral("退货量"));
+        // The total as its "999,999.99" mask shows it: 200 × 6.24 + 3.6.
+        t.quantity(1, QStringLiteral("200"));
+        QCOMPARE(t.text(7)->text(), QStringLiteral("1,251.60"));
+        QCOMPARE(t.text(13)->text(), QStringLiteral("1043"));
     }
 
     void gridPickFillsTheFirstFreeRow()
@@ -500,6 +494,11 @@ private Q_SLOTS:
         fixture(fx.db());
         Window t;
         t.allocation(kAllocation);
+        // Without an exit button Esc closes nothing: the rows entered stay.
+        t.typeCode(1, code(1));
+        QTest::keyClick(t.box(1, "code"), Qt::Key_Escape);
+        QVERIFY(t.w.isVisible());
+        QCOMPARE(t.box(1, "name")->text(), goodsName(1));
         QVERIFY(SharedFilters::instance().has(QStringLiteral("ckmx")));
         SharedFilters::instance().set(QStringLiteral("ypb"), Predicate::exact(QStringLiteral("ypbh"), QStringLiteral("x")));
         SharedFilters::instance().set(QStringLiteral("ygb"), Predicate::exact(QStringLiteral("ygxm"), QStringLiteral("x")));
@@ -549,6 +548,7 @@ private Q_SLOTS:
         QCOMPARE(headers, (QStringList {"退库单号", "退库日期", "原请领人", "保管员", "录入员", "收货库", "退货进额", "退货销额"}));
         QLineEdit* number = child<QLineEdit>(&w, QStringLiteral("Text1"));
         QVERIFY(number->isReadOnly());
+        QCOMPARE(child<QLabel>(&w, QStringLiteral("Label3"))->text(), QStringLiteral("选择退货单号=》"));
         // The number cell of row 2 chooses; a later click on an amount cell leaves it.
         const auto click = [grid](int row, int column) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());

@@ -294,4 +294,14 @@ QString xbaseStr(const Decimal& d, int len, int dec)
     return s.rightJustified(len, QLatin1Char(' '));
 }
 
+QString grouped(const Decimal& d, int places)
+{
+    QString s = d.toString(places);
+    const qsizetype digits = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype point = s.indexOf(u'.');
+    for (qsizetype at = (point < 0 ? s.size() : point) - 3; at > digits; at -= 3)
+        s.insert(at, u',');
+    return s;
+}
+
 }

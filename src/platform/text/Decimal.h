@@ -73,4 +73,7 @@ namespace text {
 // sign among them); a number too long for that shows whole, rounded, and one
 // too long even whole as len asterisks.
 QString xbaseStr(const Decimal& d, int len, int dec);
+// As a "999,999.99" mask shows a value: rounded to `places`, the whole part in
+// groups of three digits parted by commas ("-1,234,567.50").
+QString grouped(const Decimal& d, int places);
 }

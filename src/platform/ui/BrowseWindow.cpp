@@ -25,7 +25,9 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
     m_number->setReadOnly(true);
     m_number->setMaximumWidth(160);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(m_spec.numberLabel, this));
+    auto* numberLabel = new QLabel(m_spec.numberLabel, this);
+    numberLabel->setObjectName(m_spec.numberLabelName);
+    top->addWidget(numberLabel);
     top->addWidget(m_number);
     top->addSpacing(12);
     for (const BrowseSpec::Print& p : m_spec.prints) {

@@ -24,6 +24,7 @@ struct BrowseSpec {
     QString gridName;
     QList<PagedTableModel::Column> columns;
     QString numberLabel; // beside the number box Text1
+    QString numberLabelName; // its object name, where the window names that label
     QString hint;        // above the grid
 
     struct Print {
