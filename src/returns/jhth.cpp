@@ -105,6 +105,7 @@ Jhth::Jhth(QWidget* parent)
     , m_posting(Database::shared())
 {
     DocumentWindow::setFrame(this);
+    DocumentWindow::keepOnEscape(this);
     build();
     connectRows();
     load([this] { loadWindow(); });

@@ -21,7 +21,6 @@
 #include "state/WindowRegistry.h"
 #include <QCheckBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -113,6 +112,7 @@ Yktk::Yktk(QWidget* parent)
     , m_posting(Database::shared())
 {
     DocumentWindow::setFrame(this);
+    DocumentWindow::keepOnEscape(this);
     build();
     connectRows();
     load([this] { loadWindow(); });
@@ -260,16 +260,6 @@ bool Yktk::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_allocation && leftByUser(e))
         runUnguarded([this] { allocationLeft(); });
     return WorkWindow::eventFilter(watched, e);
-}
-
-void Yktk::keyPressEvent(QKeyEvent* e)
-{
-    // The window has no exit button: Esc does not drop the rows entered, only its close control closes it.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    WorkWindow::keyPressEvent(e);
 }
 
 void Yktk::loadWindow()

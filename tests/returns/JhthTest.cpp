@@ -571,6 +571,12 @@ private Q_SLOTS:
         fixture(fx.db());
         Window t;
         t.receipt(kReceipt);
+        // No button of its own closes the window: Esc closes nothing, the rows entered stay.
+        t.typeCode(1, code(1));
+        const QStringList entered = t.shown(1);
+        QTest::keyClick(t.box(1, "code"), Qt::Key_Escape);
+        QVERIFY(t.w.isVisible());
+        QCOMPARE(t.shown(1), entered);
         for (const char* table : {"jhzb", "tkzb", "tkmx", "ypb", "yphb"})
             SharedFilters::instance().set(QString::fromLatin1(table), Predicate::exact(QStringLiteral("dh"), QStringLiteral("x")));
         QVERIFY(SharedFilters::instance().has(QStringLiteral("yprk")));

@@ -3,10 +3,31 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Pictures.h"
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace DocumentWindow {
+
+namespace {
+// Takes the Esc that reaches the window after its controls passed it on.
+class EscapeKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        e->accept();
+        return true;
+    }
+};
+}
+
+void keepOnEscape(QDialog* window)
+{
+    window->installEventFilter(new EscapeKeeper(window));
+}
 
 void setFrame(QDialog* window, const QString& background)
 {

@@ -22,6 +22,10 @@ namespace DocumentWindow {
 // program folder) also the program's icon and that picture as background.
 void setFrame(QDialog* window, const QString& background = QString());
 
+// For a window with no button of its own that closes it: Esc closes nothing, so
+// the rows entered stay; only the close box closes the window.
+void keepOnEscape(QDialog* window);
+
 // Lifts the shared filters the window set on these tables.
 void clearFilters(const QStringList& tables);
 
