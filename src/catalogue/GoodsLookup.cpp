@@ -50,7 +50,7 @@ Predicate bytesEqual(const QString& field, int n, const QString& t)
 Predicate cutCompare(const TypedFilter& r, int n, const QString& typed)
 {
     const bool upper = r.caseBlind && r.cut == TypedFilter::Cut::Characters;
-    const QString t = upper ? text::trim(typed).toUpper() : text::trim(typed);
+    const QString t = upper || r.upperTyped ? text::trim(typed).toUpper() : text::trim(typed);
     if (r.cut == TypedFilter::Cut::GbkBytes) {
         if (r.compare == TypedFilter::Compare::Equals)
             return bytesEqual(r.field, n, t);
@@ -139,9 +139,10 @@ TypedFilter TypedFilter::stockOutPinyin()
 {
     TypedFilter r;
     r.inStockOnly = true;
-    // As in the receipt, and as the leave's look-up finds its goods: the stored
-    // initials are upper case, a text typed in lower case means the same letters.
-    r.caseBlind = true;
+    // As in the receipt, and as the leave's look-up finds its goods, a text typed
+    // in lower case means the same letters; the goods windows store the initials
+    // upper case, so the text alone is upper-cased and the narrowing keeps the index.
+    r.upperTyped = true;
     return r;
 }
 

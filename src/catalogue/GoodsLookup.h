@@ -58,12 +58,13 @@ struct TypedFilter {
     Compare compare = Compare::BeginsWith;
     bool trimStored = false; // compare the stored value trimmed (GbkBytes always does)
     bool caseBlind = false;  // compare upper-cased (Characters only)
+    bool upperTyped = false; // the text upper-cased against the value as stored (keeps the index)
     bool inStockOnly = false; // and the stock ypsl is above 0
 
     // The receipt's pinyin box: the stored code's first n characters, case-blind.
     static TypedFilter receiptPinyin();
     // The stock-out windows' pinyin boxes: goods in stock whose stored code, cut to
-    // n characters, begins with the text, case-blind.
+    // n characters, begins with the text typed in either case.
     static TypedFilter stockOutPinyin();
     // The pick-lists' name and pinyin boxes: the trimmed value cut to n GBK bytes
     // equals the text (half a character is not nothing).

@@ -67,10 +67,10 @@ private Q_SLOTS:
         QTest::newRow("receipt emptied") << receipt << 2 << "" << nums("1 2 3 4 5 6 7");
         QTest::newRow("receipt longer than set") << receipt << 2 << "DHW" << nums("");
         QTest::newRow("receipt % is a character") << receipt << 2 << "D%" << nums("7");
-        // Stock-out windows: in stock only, as stored, case-blind.
-        QTest::newRow("stock-out D") << stockOut << 1 << "D" << nums("1 3 7");
-        QTest::newRow("stock-out DH") << stockOut << 2 << "DH" << nums("1 3");
-        QTest::newRow("stock-out dh") << stockOut << 2 << "dh" << nums("1 3");
+        // Stock-out windows: in stock only, as stored, the text in either case.
+        QTest::newRow("stock-out D") << stockOut << 1 << "D" << nums("1 7");
+        QTest::newRow("stock-out DH") << stockOut << 2 << "DH" << nums("1");
+        QTest::newRow("stock-out dh") << stockOut << 2 << "dh" << nums("1");
         QTest::newRow("stock-out blank in front") << stockOut << 1 << " " << nums("1 3 4 6 7");
         QTest::newRow("stock-out emptied") << stockOut << 2 << "" << nums("1 3 4 6 7");
         QTest::newRow("stock-out longer") << stockOut << 1 << "DH" << nums("");
