@@ -12,11 +12,10 @@
 #include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ReportService.h"
 #include "receipts/ReceiptPicker.h"
 #include "returns/ReturnRow.h"
 #include "returns/ReturnWindow.h"
-#include "returns/SupplierReturnPrint.h"
+#include "returns/ReturnPrint.h"
 #include "state/AppState.h"
 #include "state/WindowRegistry.h"
 #include <QEvent>
@@ -454,12 +453,7 @@ void Jhth::save()
 
 void Jhth::print()
 {
-    const QString number = text::trim(m_numberBox->text());
-    setPrintNumber(number);
-    ReportRequest r = printRequest(number);
-    r.throwsOnFailure = true;
-    ReportService::preview(r);
-    Messages::hint(printedMessage());
+    supplierReturnPrint().preview(text::trim(m_numberBox->text()));
 }
 
 }

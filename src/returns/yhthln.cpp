@@ -1,15 +1,13 @@
 #include "returns/yhthln.h"
-#include "returns/SupplierReturnPrint.h"
+#include "returns/ReturnPrint.h"
 
 namespace returns {
 
 BrowseSpec Yhthln::browseSpec()
 {
-    const ReturnPrint& print = deptReturnPrint();
     BrowseSpec s;
     s.code = codeName();
     s.caption = QStringLiteral("退货浏览");
-    s.table = print.table;
     s.gridName = QStringLiteral("grdYhthzb");
     const char* columns[][2] = {{"dh", "退库单号"}, {"tkrq", "退库日期"}, {"yqlr", "原请领人"}, {"bgy", "保管员"},
                                 {"lry", "录入员"},  {"shyk", "收货库"},   {"thje", "退货进额"}, {"thxe", "退货销额"}};
@@ -17,13 +15,9 @@ BrowseSpec Yhthln::browseSpec()
         s.columns.append({QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), false});
     s.numberLabel = QStringLiteral("选择退货单号=》");
     s.numberLabelName = QStringLiteral("Label3");
-    s.prints = {{QStringLiteral("Command3"), QStringLiteral("打印预览"), print.layout, printedMessage(), false}};
     // An empty box prints every return; a number, its one return.
-    s.printMatch = BrowseSpec::Match::Prefix;
+    deptReturnPrint().configure(s, QStringLiteral("Command3"));
     s.numberFollowsColumns = 1;
-    s.printsGuarded = true;
-    s.printVariable = print.variable;
-    s.setPrintNumber = [](const QString& number) { deptReturnPrint().setNumber(number); };
     s.openIgnoresErrors = true;
     s.exitName = QStringLiteral("Command5");
     s.exitCaption = QStringLiteral("退出");

@@ -1,5 +1,5 @@
 #include "returns/ykthln.h"
-#include "returns/SupplierReturnPrint.h"
+#include "returns/ReturnPrint.h"
 
 namespace returns {
 
@@ -8,7 +8,6 @@ BrowseSpec Ykthln::browseSpec()
     BrowseSpec s;
     s.code = codeName();
     s.caption = QStringLiteral("退货浏览");
-    s.table = QStringLiteral("tkzb");
     s.gridName = QStringLiteral("grdTkzb");
     const char* columns[][2] = {{"dh", "退货单号"}, {"tkrq", "退货日期"}, {"dcyk", "调出库"},
                                 {"cgy", "采购员"},  {"bgy", "保管员"},    {"lry", "录入员"},
@@ -16,13 +15,9 @@ BrowseSpec Ykthln::browseSpec()
     for (const auto& c : columns)
         s.columns.append({QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), false});
     s.numberLabel = QStringLiteral("选择退货单号=》");
-    s.prints = {{QStringLiteral("Command1"), QStringLiteral("打印预览"), printLayout(), printedMessage(), false}};
     // An empty box prints every return; a number, its one return.
-    s.printMatch = BrowseSpec::Match::Prefix;
+    supplierReturnPrint().configure(s, QStringLiteral("Command1"));
     s.numberFollowsColumns = 1;
-    s.printsGuarded = true;
-    s.printVariable = printVariable();
-    s.setPrintNumber = setPrintNumber;
     s.openErrorText = QStringLiteral("发现操作不当，为了保证数据安全，请先退出再登录本窗口");
     s.exitName = QStringLiteral("Command2");
     s.exitCaption = QStringLiteral("退出");

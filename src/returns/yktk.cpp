@@ -13,10 +13,9 @@
 #include "platform/ui/DocumentWindow.h"
 #include "platform/ui/EntryRows.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ReportService.h"
 #include "returns/ReturnRow.h"
 #include "returns/ReturnWindow.h"
-#include "returns/SupplierReturnPrint.h"
+#include "returns/ReturnPrint.h"
 #include "state/AppState.h"
 #include "state/WindowRegistry.h"
 #include <QCheckBox>
@@ -467,13 +466,7 @@ void Yktk::save()
 
 void Yktk::print()
 {
-    const QString number = text::trim(m_numberBox->text());
-    const ReturnPrint& p = deptReturnPrint();
-    p.setNumber(number);
-    ReportRequest r = p.request(number);
-    r.throwsOnFailure = true;
-    ReportService::preview(r);
-    Messages::hint(printedMessage());
+    deptReturnPrint().preview(text::trim(m_numberBox->text()));
 }
 
 }

@@ -1,5 +1,6 @@
-#include "returns/SupplierReturnPrint.h"
+#include "returns/ReturnPrint.h"
 #include "platform/db/Predicate.h"
+#include "platform/ui/Messages.h"
 #include "state/ExchangeVariables.h"
 
 namespace returns {
@@ -21,6 +22,25 @@ ReportRequest ReturnPrint::request(const QString& number) const
     return r;
 }
 
+void ReturnPrint::preview(const QString& number) const
+{
+    setNumber(number);
+    ReportRequest r = request(number);
+    r.throwsOnFailure = true;
+    ReportService::preview(r);
+    Messages::hint(printedMessage());
+}
+
+void ReturnPrint::configure(BrowseSpec& s, const QString& button) const
+{
+    s.table = table;
+    s.prints = {{button, QStringLiteral("打印预览"), layout, printedMessage(), false}};
+    s.printMatch = BrowseSpec::Match::Prefix;
+    s.printsGuarded = true;
+    s.printVariable = variable;
+    s.setPrintNumber = [this](const QString& number) { setNumber(number); };
+}
+
 const ReturnPrint& supplierReturnPrint()
 {
     static const ReturnPrint p {QStringLiteral("cgthd"), QStringLiteral("tkzb"), QStringLiteral("ykthdh")};
@@ -36,26 +56,6 @@ const ReturnPrint& deptReturnPrint()
 QString printedMessage()
 {
     return QStringLiteral("单据打印好了，如要录入新单请退出后再登录窗口，如要继续打印请再点击打印按钮直至所要份数。");
-}
-
-QString printLayout()
-{
-    return supplierReturnPrint().layout;
-}
-
-QString printVariable()
-{
-    return supplierReturnPrint().variable;
-}
-
-void setPrintNumber(const QString& number)
-{
-    supplierReturnPrint().setNumber(number);
-}
-
-ReportRequest printRequest(const QString& number)
-{
-    return supplierReturnPrint().request(number);
 }
 
 }
