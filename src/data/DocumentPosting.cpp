@@ -73,7 +73,8 @@ QList<Decimal> lineSums(Database& db, const QString& lineTable, const QString& n
     QStringList fields {schema::quoted(quantityField)};
     for (const QString& f : priceFields)
         fields << schema::quoted(f);
-    const Predicate p = Predicate::prefix(QStringLiteral("dh"), text::trim(number));
+    // Exactly this number: a line of a longer number that begins with it is another document's.
+    const Predicate p = Predicate::trimmed(QStringLiteral("dh"), number);
     db.each(QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), schema::quoted(lineTable)) + p.where(),
             p.binds(), [&](const Row& r) {
                 const Decimal q = Decimal::fromVariant(r.value(0));

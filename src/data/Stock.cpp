@@ -41,7 +41,7 @@ QPair<QString, QString> columnsOf(Movement kind)
 
 QString trimmedCodeMatch(const QString& field)
 {
-    return QStringLiteral("(%1 = ? OR (%1 >= ' ' AND %1 < '!' AND trim(%1, ' ') = ?))").arg(field);
+    return Predicate::trimmedSql(field);
 }
 
 Stock::Stock(Database& db)

@@ -5,6 +5,9 @@
 #include "data/DocumentNumbers.h"
 #include "data/DocumentPosting.h"
 #include "platform/db/Database.h"
+#include "platform/report/Layout.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/Renderer.h"
 #include <QTest>
 #include <stdexcept>
 
@@ -229,6 +232,43 @@ private Q_SLOTS:
         QCOMPARE(sums.size(), 2);
         QCOMPARE(sums.at(0), dec(purchase.toUtf8().constData()));
         QCOMPARE(sums.at(1), dec(sale.toUtf8().constData()));
+    }
+
+    // Lines as an import or an older copy may leave them, written past the normalising.
+    void totalsAndPrintsTakeExactlyTheNumber_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("a longer number beginning with it") << "ck00000000011" << "ck0000000001" << false;
+        QTest::newRow("a shorter number it begins with") << "ck000000000" << "ck0000000001" << false;
+        QTest::newRow("blank in front") << " ck0000000001" << "ck0000000001" << true;
+        QTest::newRow("blanks on both sides") << "  ck0000000001 " << "ck0000000001" << true;
+        QTest::newRow("asked with blanks") << "ck0000000001" << " ck0000000001 " << true;
+        QTest::newRow("another number") << "ck0000000002" << "ck0000000001" << false;
+    }
+    void totalsAndPrintsTakeExactlyTheNumber()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, asked);
+        QFETCH(bool, counted);
+        ProgramFolderFixture fx;
+        const auto line = [&](const QString& dh, int q, int p) {
+            fx.db().exec(QStringLiteral("INSERT INTO ckmx (dh, ypsl, gjdj, xsj) VALUES (?, ?, ?, ?)"), {dh, q, p, p});
+        };
+        line(QStringLiteral("ck0000000001"), 2, 3);
+        line(other, 10, 10);
+        const QList<Decimal> sums = data::lineSums(fx.db(), QStringLiteral("ckmx"), asked, QStringLiteral("ypsl"),
+                                                   {QStringLiteral("gjdj")});
+        QCOMPARE(sums.at(0), Decimal(counted ? 106 : 6));
+
+        // The printed document lists the same lines its totals count.
+        fx.db().insert(QStringLiteral("ckzb"), {{QStringLiteral("dh"), QStringLiteral("ck0000000001")}});
+        const auto layout = report::compile(report::load(fx.dir() + QStringLiteral("reports/ck.json")));
+        const report::Source s = report::loadSource(fx.db(), *layout, QStringLiteral("ckzb"),
+                                                    Predicate::exact(QStringLiteral("dh"), QStringLiteral("ck0000000001")));
+        QCOMPARE(s.lines.size(), 1);
+        QCOMPARE(s.lines.at(0).size(), counted ? 2 : 1);
     }
 };
 

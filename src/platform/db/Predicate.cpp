@@ -1,5 +1,6 @@
 #include "platform/db/Predicate.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Text.h"
 #include <optional>
 
 namespace {
@@ -74,6 +75,20 @@ Predicate Predicate::query(const QString& field, const QString& value)
     }
     p.m_sql = QStringLiteral("(%1) OR %2 IN (%3)").arg(range, col, marks.join(QLatin1Char(',')));
     return p;
+}
+
+Predicate Predicate::trimmed(const QString& field, const QString& value)
+{
+    Predicate p;
+    const QString v = nonNull(text::trim(value));
+    p.m_sql = trimmedSql(schema::quoted(field));
+    p.m_binds << v << v;
+    return p;
+}
+
+QString Predicate::trimmedSql(const QString& column)
+{
+    return QStringLiteral("(%1 = ? OR (%1 >= ' ' AND %1 < '!' AND trim(%1, ' ') = ?))").arg(column);
 }
 
 Predicate Predicate::equals(const QString& field, const QVariant& value)

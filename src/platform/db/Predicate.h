@@ -5,6 +5,7 @@
 //   prefix(f, v)  text::prefixEq(f, v)  `=`   f begins with v; an empty v matches every row
 //   exact(f, v)   text::exactEq(f, v)   `==`  equal in full, trailing blanks included
 //   query(f, v)   text::queryEq(f, v)   query `=`: equal as far as the shorter of the two
+//   trimmed(f, v) f without its blanks equals v without its blanks (codes, document numbers)
 // "Begins with" is a range on the field (index-friendly), never LIKE, so a typed
 // '%' or '_' is just a character.
 #include <QString>
@@ -18,6 +19,10 @@ public:
     static Predicate prefix(const QString& field, const QString& value);
     static Predicate exact(const QString& field, const QString& value);
     static Predicate query(const QString& field, const QString& value);
+    static Predicate trimmed(const QString& field, const QString& value);
+    // The SQL of trimmed() for a quoted column, with two '?' both bound to the trimmed value.
+    // Values with blanks in front sort between ' ' and '!', so the match stays on an index.
+    static QString trimmedSql(const QString& column);
     // field = value, for numbers, dates and flags in their stored form.
     static Predicate equals(const QString& field, const QVariant& value);
     // A condition written by the program with '?' for every value; never typed text.

@@ -90,11 +90,13 @@ Source loadSource(Database& db, const CompiledLayout& layout, const QString& tab
             throw LayoutError(QStringLiteral("表 %1 没有字段 %2").arg(lines.name, key));
         s.linesTable = lines.name.toLower();
         describe(lines, s.lineColumns, s.linePlaces);
-        const QString lineSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY recno")
-                                    .arg(selectList(lines), schema::quoted(lines.name), schema::quoted(key));
+        // A document's lines are those of exactly its number, blanks aside.
+        const QString lineSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY recno")
+                                    .arg(selectList(lines), schema::quoted(lines.name), Predicate::trimmedSql(schema::quoted(key)));
         for (const QVariantMap& r : s.rows) {
             QList<QVariantMap> ls;
-            db.each(lineSql, {text::trim(r.value(key.toLower()).toString())}, [&](const Row& l) { ls << typedRow(lines, l); });
+            const QString number = text::trim(r.value(key.toLower()).toString());
+            db.each(lineSql, {number, number}, [&](const Row& l) { ls << typedRow(lines, l); });
             s.lines << ls;
         }
     }
