@@ -118,6 +118,23 @@ std::optional<QVariantMap> goodsByCode(Database& db, const QString& code, const 
                          {c, c}));
 }
 
+std::optional<QVariantMap> goodsByCodeBeginning(Database& db, const QString& code, const QStringList& fields)
+{
+    if (auto exact = goodsByCode(db, code, fields))
+        return exact;
+    const QString c = text::trim(code);
+    if (c.isEmpty())
+        return std::nullopt;
+    // The range serves codes stored without blanks in front; the rare others are trimmed.
+    const Predicate plain = Predicate::prefix(QStringLiteral("ypbh"), c);
+    QVariantList binds = plain.binds();
+    binds << c << c;
+    return first(db.rows(QStringLiteral("SELECT ") + selectList(fields) + QStringLiteral(" FROM ypb WHERE (") + plain.sql()
+                             + QStringLiteral(") OR (ypbh >= ' ' AND ypbh < '!' AND substr(trim(ypbh, ' '), 1, length(?)) = ?)"
+                                              " ORDER BY recno LIMIT 1"),
+                         binds));
+}
+
 std::optional<QVariantMap> firstByPinyin(Database& db, const QString& typed, const Predicate& standing,
                                          const QStringList& fields)
 {

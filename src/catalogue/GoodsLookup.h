@@ -40,6 +40,10 @@ const QStringList& lookupFields();
 
 // The first goods row in stored order whose trimmed code equals the trimmed code.
 std::optional<QVariantMap> goodsByCode(Database& db, const QString& code, const QStringList& fields = lookupFields());
+// The goods row whose trimmed code equals the trimmed code; else the first in stored
+// order whose trimmed code begins with it (a code that begins a longer one is its own).
+std::optional<QVariantMap> goodsByCodeBeginning(Database& db, const QString& code,
+                                                const QStringList& fields = lookupFields());
 // The first goods row in stored order, under `standing`, whose trimmed pinyin code
 // begins with the typed text (exactly its length; compared upper-cased).
 std::optional<QVariantMap> firstByPinyin(Database& db, const QString& typed, const Predicate& standing,

@@ -37,6 +37,7 @@
 namespace receipts {
 
 using catalogue::goodsByCode;
+using catalogue::goodsByCodeBeginning;
 using catalogue::goodsFill;
 using catalogue::ofCategory;
 
@@ -501,9 +502,13 @@ void Cgrk::lookup(EntryRow& row)
         }))
         return;
     const QString code = row.text(QStringLiteral("code"));
-    if (const auto goods = goodsByCode(Database::shared(), code)) {
+    const bool byBeginning = m_variant.rowTwoByBeginning && row.number() == 2;
+    if (const auto goods = byBeginning ? goodsByCodeBeginning(Database::shared(), code) : goodsByCode(Database::shared(), code)) {
         QList<QPair<QString, QString>> fill = goodsFill();
-        fill.removeFirst(); // the code box keeps the text as typed
+        // The code box keeps the text as typed, unless that is only the beginning of the
+        // code found: the row then names the goods it shows, so that its line posts them.
+        if (text::trim(goods->value(QStringLiteral("ypbh")).toString()) == text::trim(code))
+            fill.removeFirst();
         m_rows->fillGoods(row, *goods, fill);
         recompute();
         return;

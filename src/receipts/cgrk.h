@@ -37,6 +37,7 @@ struct ReceiptVariant {
     bool batchBoxes = false;             // batch, expiry and production date shown per row
     bool gridNeedsHeader = true;         // the grid's fill first wants storehouse and markup
     bool storeBeforeFirstLookup = false; // row 1's code look-up first wants a storehouse
+    bool rowTwoByBeginning = false;      // row 2 also finds goods by the beginning of their code
     bool staffRequired = true;           // buyer, keeper and supplier lists at the save
     bool keepsRowDetails = false;        // a deleted or posted row keeps alias, maker and approval
     bool pickRefusalKeepsFocus = false;  // a pick refused under an empty row leaves the focus on its button

@@ -12,6 +12,7 @@ ReceiptVariant Djrk::variant()
     v.batchBoxes = true;
     v.gridNeedsHeader = false;
     v.storeBeforeFirstLookup = true;
+    v.rowTwoByBeginning = true;
     v.staffRequired = false;
     v.keepsRowDetails = true;
     v.pickRefusalKeepsFocus = true;

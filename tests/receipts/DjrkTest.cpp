@@ -254,6 +254,70 @@ private Q_SLOTS:
         QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
     }
 
+    // Row 2 finds goods by the beginning of their code, an equal code first; the other rows only by the whole code.
+    void rowTwoFindsByTheBeginning_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found"); // the name filled; empty: not found
+        QTest::newRow("row 2, beginning of two codes: the first stored") << 2 << "69012345" << "长码甲";
+        QTest::newRow("row 2, a whole code beginning a longer one") << 2 << "690123" << "短码";
+        QTest::newRow("row 2, whole code") << 2 << code(2) << "大黄";
+        QTest::newRow("row 2, stored with a blank in front") << 2 << "69077" << "前空码";
+        QTest::newRow("row 2, beginning of no code") << 2 << "69099" << "";
+        QTest::newRow("row 1, beginning") << 1 << "69012345" << "";
+        QTest::newRow("row 3, beginning") << 3 << "69012345" << "";
+        QTest::newRow("row 15, beginning") << 15 << "690123456" << "";
+        QTest::newRow("row 3, whole code beginning a longer one") << 3 << "690123" << "短码";
+    }
+    void rowTwoFindsByTheBeginning()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        addGoods(fx.db(), {QStringLiteral("6901234567890"), QStringLiteral("长码甲")});
+        addGoods(fx.db(), {QStringLiteral("690123"), QStringLiteral("短码")});
+        addGoods(fx.db(), {QStringLiteral("6901234567891"), QStringLiteral("长码乙")});
+        addGoods(fx.db(), {QStringLiteral(" 6907700000001"), QStringLiteral("前空码")});
+        StandIns standIns;
+        RecordingMessages rec;
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        w.typeCode(row, typed);
+        QCOMPARE(w.row(row).text(QStringLiteral("name")), found);
+        if (found.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList {QStringLiteral("数据库中没有该品，您录入可能是新货，请先录入")});
+            QCOMPARE(standIns.opened(QStringLiteral("xyp")), 1);
+            QCOMPARE(w.row(row).text(QStringLiteral("code")), typed);
+        } else {
+            QVERIFY(rec.shown.isEmpty());
+            QCOMPARE(standIns.opened(QStringLiteral("xyp")), 0);
+        }
+    }
+
+    // A row filled from the beginning of a code names the goods found, and its line posts them.
+    void rowTwoByTheBeginningPostsTheGoodsFound()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        addGoods(fx.db(), {QStringLiteral("6901234567890"), QStringLiteral("长码甲")});
+        RecordingMessages rec;
+        rec.reply(MsgAnswer::No);
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        w.line(1, code(2), QStringLiteral("1"), QStringLiteral("3"));
+        w.line(2, QStringLiteral("690123"), QStringLiteral("2"), QStringLiteral("4"));
+        QCOMPARE(w.row(2).text(QStringLiteral("code")), QStringLiteral("6901234567890"));
+        QCOMPARE(w.row(2).text(QStringLiteral("amount")), QStringLiteral("8.00"));
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT group_concat(ypbh, ',') FROM yprk")).toString(),
+                 code(2) + QStringLiteral(",6901234567890"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT ypsl FROM ypb WHERE ypbh = '6901234567890'")).toDouble(), 2.0);
+    }
+
     // A pick under an empty row is refused and changes nothing: the focus stays on the button.
     void pickUnderAnEmptyRowKeepsTheFocus()
     {
