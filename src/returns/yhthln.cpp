@@ -9,6 +9,8 @@ BrowseSpec Yhthln::browseSpec()
     s.code = codeName();
     s.caption = QStringLiteral("退货浏览");
     s.gridName = QStringLiteral("grdYhthzb");
+    s.background = QStringLiteral("pic/bg9.gif");
+    s.frameName = QStringLiteral("Shape1");
     const char* columns[][2] = {{"dh", "退库单号"}, {"tkrq", "退库日期"}, {"yqlr", "原请领人"}, {"bgy", "保管员"},
                                 {"lry", "录入员"},  {"shyk", "收货库"},   {"thje", "退货进额"}, {"thxe", "退货销额"}};
     for (const auto& c : columns)

@@ -9,6 +9,7 @@ LineListSpec Yhthmx::lineListSpec()
     s.caption = QStringLiteral("退货明细");
     s.table = QStringLiteral("yhthmx");
     s.gridName = QStringLiteral("grdYhthmx");
+    s.background = QStringLiteral("pic/bg9.gif");
     const char* columns[][2] = {{"dh", "退货单号"},   {"rq", "退库日期"},   {"yk", "库别"},       {"yh", "调出部门"},
                                 {"yplb", "种类"},     {"ypbh", "商品编号"}, {"ypmc", "商品名称"}, {"ypgg", "药品规格"},
                                 {"yphl", "药品含量"}, {"ypdw", "单位"},     {"ypsl", "数量"},     {"gjdj", "购进单价"},

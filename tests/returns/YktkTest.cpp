@@ -9,6 +9,7 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
 #include "returns/ReturnsWindows.h"
 #include "returns/yhthln.h"
@@ -16,6 +17,7 @@
 #include "returns/yktk.h"
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
@@ -549,6 +551,16 @@ private Q_SLOTS:
         QLineEdit* number = child<QLineEdit>(&w, QStringLiteral("Text1"));
         QVERIFY(number->isReadOnly());
         QCOMPARE(child<QLabel>(&w, QStringLiteral("Label3"))->text(), QStringLiteral("选择退货单号=》"));
+        // The frame holds the number and the buttons; the window shows its picture and icon.
+        auto* frame = child<QFrame>(&w, QStringLiteral("Shape1"));
+        QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
+        QVERIFY(frame->isVisible());
+        for (const char* inside : {"Label3", "Text1", "Command3", "Command5"})
+            QVERIFY2(frame->isAncestorOf(child<QWidget>(&w, QString::fromLatin1(inside))), inside);
+        QVERIFY(frame->geometry().bottom() < grid->geometry().top());
+        QVERIFY(w.autoFillBackground());
+        QCOMPARE(w.palette().brush(QPalette::Window).texture().toImage(), ui::loadPicture(QStringLiteral("pic/bg9.gif")).toImage());
+        QVERIFY(!w.windowIcon().isNull());
         // The number cell of row 2 chooses; a later click on an amount cell leaves it.
         const auto click = [grid](int row, int column) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
@@ -591,6 +603,7 @@ private Q_SLOTS:
         returns::Yhthmx w;
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("退货明细"));
+        QCOMPARE(w.palette().brush(QPalette::Window).texture().toImage(), ui::loadPicture(QStringLiteral("pic/bg9.gif")).toImage());
         QTableView* grid = child<QTableView>(&w, QStringLiteral("grdYhthmx"));
         QStringList headers;
         for (int c = 0; c < grid->model()->columnCount(); ++c)

@@ -3,10 +3,12 @@
 #include "platform/db/SharedFilters.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DocumentWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReportService.h"
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -67,10 +69,21 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addLayout(top);
+    if (m_spec.frameName.isEmpty()) {
+        layout->addLayout(top);
+    } else {
+        auto* frame = named<QFrame>(this, m_spec.frameName.toUtf8().constData());
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Sunken);
+        top->setContentsMargins(10, 6, 10, 6);
+        frame->setLayout(top);
+        layout->addWidget(frame);
+    }
     layout->addWidget(hint);
     layout->addWidget(m_grid);
     resize(960, 560);
+    if (!m_spec.background.isEmpty())
+        DocumentWindow::setFrame(this, m_spec.background);
 
     // The grid and the window carry no error handler of their own.
     on(m_grid, &QTableView::clicked, [this](const QModelIndex& index) { clicked(index); });

@@ -26,6 +26,8 @@ struct BrowseSpec {
     QString numberLabel; // beside the number box Text1
     QString numberLabelName; // its object name, where the window names that label
     QString hint;        // above the grid
+    QString background;  // a picture under the program folder (with the program's icon); empty: none
+    QString frameName;   // set: the number and the buttons sit in a frame of this name
 
     struct Print {
         QString name;    // object name

@@ -1,6 +1,7 @@
 #include "platform/ui/LineListWindow.h"
 #include "platform/db/Database.h"
 #include "platform/db/SharedFilters.h"
+#include "platform/ui/DocumentWindow.h"
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ LineListWindow::LineListWindow(LineListSpec spec, QWidget* parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_grid);
     resize(1000, 600);
+    if (!m_spec.background.isEmpty())
+        DocumentWindow::setFrame(this, m_spec.background);
 
     runUnguarded([this] {
         // A filter another window left on the shared table would hide lines without a word.

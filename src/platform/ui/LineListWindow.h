@@ -13,6 +13,7 @@ struct LineListSpec {
     QString table;
     QString gridName;
     QList<PagedTableModel::Column> columns;
+    QString background; // a picture under the program folder (with the program's icon); empty: none
 };
 
 class LineListWindow : public WorkWindow {
