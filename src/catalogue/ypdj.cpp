@@ -167,13 +167,22 @@ bool Ypdj::holdBatch(qint64 recno, const QString& field, const QVariant& value)
 {
     if (!editing() || recno < 0)
         return false;
-    if (m_batch && m_batch->recno() != recno && !commitBatch())
+    if (m_batch && m_batch->recno() != recno && !leaveBatch())
         return false;
     if (!m_batch) {
         m_batch = std::make_unique<RowBuffer>(Database::shared(), QStringLiteral("yphb"));
         m_batch->load(recno);
     }
     m_batch->set(field, value);
+    return true;
+}
+
+// Commits the held batch row and lets it go: the next row's edits need a buffer of their own.
+bool Ypdj::leaveBatch()
+{
+    if (!commitBatch())
+        return false;
+    m_batch.reset();
     return true;
 }
 
@@ -196,7 +205,7 @@ void Ypdj::cellEntered(const QModelIndex& current, const QModelIndex& previous)
     if (previous.isValid() && previous.column() == ColQuantity)
         stockFromBatches();
     if (previous.isValid() && current.isValid() && previous.row() != current.row())
-        commitBatch();
+        leaveBatch();
     if (!current.isValid())
         return;
     if (current.column() == ColCode)

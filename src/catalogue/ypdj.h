@@ -30,6 +30,7 @@ private:
     QString goodsText(const QString& field) const;
     bool holdBatch(qint64 recno, const QString& field, const QVariant& value);
     bool commitBatch();
+    bool leaveBatch();
     void cellEntered(const QModelIndex& current, const QModelIndex& previous);
     void stockFromBatches();
     void search();
