@@ -234,6 +234,47 @@ private Q_SLOTS:
         QCOMPARE(cell(w.grid(), 1, 3), second.section(QLatin1Char('|'), 1, 1));
     }
 
+    // A price the cell does not take leaves 最近进价 as it was, while typing and after.
+    void aPriceNotTakenChangesNothingElse_data()
+    {
+        QTest::addColumn<QString>("before"); // a price taken first, or none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("giveUp"); // Esc instead of Enter
+        QTest::addColumn<double>("price");
+        QTest::newRow("letters") << "" << "xyz" << false << 3.0;
+        QTest::newRow("a number, then a letter") << "" << "2x" << false << 3.0;
+        QTest::newRow("after a price taken") << "2.8" << "xyz" << false << 2.8;
+        QTest::newRow("given up") << "" << "2.5" << true << 3.0;
+    }
+    void aPriceNotTakenChangesNothingElse()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, giveUp);
+        QFETCH(double, price);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        RecordingMessages rec;
+        w.click(w.button("Command3"));
+        if (!before.isEmpty())
+            w.enterCell(0, 2, before);
+        QLineEdit* editor = w.typeOver(0, 2, typed);
+        QVERIFY(editor);
+        const QString shown = QString::number(price, 'f', 2);
+        QCOMPARE(w.box("txtZjjj")->text(), giveUp ? QStringLiteral("2.50") : shown);
+        QTest::keyClick(editor, giveUp ? Qt::Key_Escape : Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(rec.texts(), giveUp ? QStringList {} : QStringList {QStringLiteral("这一列只能输入数字！")});
+        QCOMPARE(cell(w.grid(), 0, 2), QString::number(price));
+        QCOMPARE(w.box("txtZjjj")->text(), shown);
+        w.click(w.button("Command2"));
+        QCOMPARE(rec.texts().last(), QStringLiteral("更新成功"));
+        QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), price);
+        QCOMPARE(batchField(fx.db(), 1, "gjdj").toDouble(), price);
+        QCOMPARE(w.box("txtZjjj")->text(), shown);
+    }
+
     void leavingTheGridFromAQuantitySetsTheStock_data()
     {
         QTest::addColumn<bool>("enter");
