@@ -23,33 +23,57 @@
 
 namespace catalogue {
 
-namespace {
-enum BatchColumn { ColCode, ColPinyin, ColPrice, ColQuantity, ColBatch, ColExpiry, ColRemark };
-
-// The batch price is handed on at every keystroke, not only when the cell is left.
+// The batch price is handed on at every keystroke, not only when the cell is left;
+// the window also hears when a price editor opens and when it is gone.
 class PriceTyping : public GridTextDelegate {
 public:
-    PriceTyping(const PagedTableModel* model, std::function<void(const QString&)> typed, QObject* parent)
+    struct Hooks {
+        std::function<void()> opened;
+        std::function<void(const QString&)> typed;
+        std::function<void()> closed;
+    };
+    PriceTyping(const PagedTableModel* model, Hooks hooks, QObject* parent)
         : GridTextDelegate(model, parent)
-        , m_typed(std::move(typed))
+        , m_hooks(std::move(hooks))
     {
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = GridTextDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == ColPrice)
-            connect(line, &QLineEdit::textEdited, line, [f = m_typed](const QString& t) { f(t); });
-        return editor;
-    }
+    void detach() { m_hooks = {}; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 private:
-    std::function<void(const QString&)> m_typed;
+    Hooks m_hooks;
 };
+
+namespace {
+enum BatchColumn { ColCode, ColPinyin, ColPrice, ColQuantity, ColBatch, ColExpiry, ColRemark };
 
 void warnOf(const char* text)
 {
     Messages::warn(QString::fromUtf8(text));
 }
+}
+
+QWidget* PriceTyping::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = GridTextDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == ColPrice) {
+        if (m_hooks.opened)
+            m_hooks.opened();
+        connect(line, &QLineEdit::textEdited, line, [this](const QString& t) {
+            if (m_hooks.typed)
+                m_hooks.typed(t);
+        });
+    }
+    return editor;
+}
+
+// Called once the edit is over: after the cell took the value, refused it, or was given up.
+void PriceTyping::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (index.column() == ColPrice && m_hooks.closed)
+        m_hooks.closed();
+    GridTextDelegate::destroyEditor(editor, index);
 }
 
 Ypdj::Ypdj(QWidget* parent)
@@ -68,12 +92,12 @@ Ypdj::Ypdj(QWidget* parent)
     m_batches->refresh(); // from here on a new filter reads the rows at once
     m_grid = named<QTableView>(this, "grdYphb");
     m_grid->setModel(m_batches);
-    m_grid->setItemDelegate(new PriceTyping(
-        m_batches,
-        [this](const QString& t) {
-            runUnguarded([&] { setHeld(QStringLiteral("zjjj"), Decimal::fromDouble(text::numberFromText(t))); });
-        },
-        m_grid));
+    m_priceTyping = new PriceTyping(m_batches,
+                                    {[this] { runUnguarded([this] { priceOpened(); }); },
+                                     [this](const QString& t) { runUnguarded([&] { priceTyped(t); }); },
+                                     [this] { runUnguarded([this] { priceClosed(); }); }},
+                                    m_grid);
+    m_grid->setItemDelegate(m_priceTyping);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setMinimumHeight(150);
@@ -136,8 +160,9 @@ Ypdj::Ypdj(QWidget* parent)
 
 Ypdj::~Ypdj()
 {
-    // The boxes and the grid go after this; their focus changes are not ours to hear.
+    // The boxes and the grid go after this; their focus changes and editors are not ours to hear.
     disconnect(qApp, nullptr, this, nullptr);
+    m_priceTyping->detach();
 }
 
 QString Ypdj::goodsText(const QString& field) const
@@ -159,6 +184,7 @@ void Ypdj::setEditing(bool editing)
 void Ypdj::shownChanged()
 {
     m_batch.reset();
+    m_priceBefore.reset(); // an editor closed by the new rows belongs to the goods left
     const QString code = text::trim(goodsText(QStringLiteral("ypbh")));
     m_batches->setFilter(shownRow() < 0 ? Predicate::raw(QStringLiteral("0")) : trimmedEquals(QStringLiteral("ypbh"), code));
 }
@@ -167,14 +193,47 @@ bool Ypdj::holdBatch(qint64 recno, const QString& field, const QVariant& value)
 {
     if (!editing() || recno < 0)
         return false;
-    if (m_batch && m_batch->recno() != recno && !commitBatch())
+    if (m_batch && m_batch->recno() != recno && !leaveBatch())
         return false;
     if (!m_batch) {
         m_batch = std::make_unique<RowBuffer>(Database::shared(), QStringLiteral("yphb"));
         m_batch->load(recno);
     }
     m_batch->set(field, value);
+    if (field == QLatin1String("gjdj"))
+        m_priceTaken = true;
     return true;
+}
+
+// Commits the held batch row and lets it go: the next row's edits need a buffer of their own.
+bool Ypdj::leaveBatch()
+{
+    if (!commitBatch())
+        return false;
+    m_batch.reset();
+    return true;
+}
+
+void Ypdj::priceOpened()
+{
+    m_priceBefore = number(QStringLiteral("zjjj"));
+    m_priceTaken = false;
+}
+
+// 最近进价 follows the typing as far as the cell would take the text.
+void Ypdj::priceTyped(const QString& typed)
+{
+    if (!m_priceBefore)
+        return;
+    Decimal price;
+    setHeld(QStringLiteral("zjjj"), GridTextDelegate::numberOf(typed, price) ? price : *m_priceBefore);
+}
+
+void Ypdj::priceClosed()
+{
+    if (m_priceBefore && !m_priceTaken)
+        setHeld(QStringLiteral("zjjj"), *m_priceBefore);
+    m_priceBefore.reset();
 }
 
 bool Ypdj::commitBatch()
@@ -196,7 +255,7 @@ void Ypdj::cellEntered(const QModelIndex& current, const QModelIndex& previous)
     if (previous.isValid() && previous.column() == ColQuantity)
         stockFromBatches();
     if (previous.isValid() && current.isValid() && previous.row() != current.row())
-        commitBatch();
+        leaveBatch();
     if (!current.isValid())
         return;
     if (current.column() == ColCode)

@@ -4,12 +4,15 @@
 // row and the batch row together or neither.
 #include "catalogue/GoodsRecord.h"
 #include <memory>
+#include <optional>
 
 class PagedTableModel;
 class QTableView;
 class RowBuffer;
 
 namespace catalogue {
+
+class PriceTyping;
 
 class Ypdj : public GoodsRecord {
     Q_OBJECT
@@ -30,6 +33,10 @@ private:
     QString goodsText(const QString& field) const;
     bool holdBatch(qint64 recno, const QString& field, const QVariant& value);
     bool commitBatch();
+    bool leaveBatch();
+    void priceOpened();
+    void priceTyped(const QString& typed);
+    void priceClosed();
     void cellEntered(const QModelIndex& current, const QModelIndex& previous);
     void stockFromBatches();
     void search();
@@ -39,6 +46,11 @@ private:
     PagedTableModel* m_batches = nullptr;
     QTableView* m_grid = nullptr;
     std::unique_ptr<RowBuffer> m_batch;
+    PriceTyping* m_priceTyping = nullptr;
+    // While a price cell is edited: 最近进价 as the editor found it, and whether the
+    // cell has taken the typed price. A price it does not take puts 最近进价 back.
+    std::optional<Decimal> m_priceBefore;
+    bool m_priceTaken = false;
     QList<class CodeCombo*> m_searchLists;
 };
 

@@ -26,8 +26,9 @@ void fill(Database& db)
     goods(db, QStringLiteral("0000000000002"), QStringLiteral("板蓝根"), QStringLiteral("BLG"),
           {{QStringLiteral("ypk"), QStringLiteral("二库")}, {QStringLiteral("yplb"), QStringLiteral("中药")},
            {QStringLiteral("ypxf"), QStringLiteral("清热")}});
-    batch(db, kCode, QStringLiteral("A1"), 3, QDate(2030, 1, 1), {{QStringLiteral("yppy"), QStringLiteral("OLD")}});
-    batch(db, kCode, QStringLiteral("A2"), 4.5, QDate(2031, 1, 1));
+    batch(db, kCode, QStringLiteral("A1"), 3, QDate(2030, 1, 1),
+          {{QStringLiteral("yppy"), QStringLiteral("OLD")}, {QStringLiteral("gjdj"), 3}});
+    batch(db, kCode, QStringLiteral("A2"), 4.5, QDate(2031, 1, 1), {{QStringLiteral("gjdj"), 3.2}});
     batch(db, QStringLiteral("0000000000002"), QStringLiteral("B1"), 2, QDate(2030, 6, 1));
 }
 
@@ -64,6 +65,40 @@ struct Window {
         QApplication::processEvents(); // Enter commits through a queued call
     }
     void goToCell(int row, int column) { grid()->setCurrentIndex(grid()->model()->index(row, column)); }
+
+    // The user's own moves: a mouse click on a cell or a control, the editor opened with F2.
+    void clickCell(int row, int column)
+    {
+        QTableView* g = grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(row, column)).center());
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    QLineEdit* openEditor()
+    {
+        // Editors closed before are deleted later; they must not be found again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && editor->parent() == grid()->viewport() ? editor : nullptr;
+    }
+    // Clicks the cell, opens its editor and types over what it holds; the editor stays open.
+    QLineEdit* typeOver(int row, int column, const QString& s)
+    {
+        clickCell(row, column);
+        QLineEdit* editor = openEditor();
+        if (!editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(editor, s);
+        return editor;
+    }
+    void enterCell(int row, int column, const QString& s)
+    {
+        QLineEdit* editor = typeOver(row, column, s);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // Enter commits through a queued call
+    }
 };
 
 QVariant goodsField(Database& db, int recno, const char* f)
@@ -73,6 +108,17 @@ QVariant goodsField(Database& db, int recno, const char* f)
 QVariant batchField(Database& db, int recno, const char* f)
 {
     return db.scalar(QStringLiteral("SELECT \"%1\" FROM yphb WHERE recno = ?").arg(QString::fromLatin1(f)), {recno});
+}
+
+// A batch row's edited fields as stored, in one comparable text.
+QString batchRow(Database& db, int recno)
+{
+    const auto r = db.rows(QStringLiteral("SELECT gjdj, ypsl, ypyxq, bz, yppy FROM yphb WHERE recno = ?"), {recno}).value(0);
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(r.value(QStringLiteral("gjdj")).toDouble())
+        .arg(r.value(QStringLiteral("ypsl")).toDouble())
+        .arg(r.value(QStringLiteral("ypyxq")).toDate().toString(Qt::ISODate), r.value(QStringLiteral("bz")).toString().trimmed(),
+             r.value(QStringLiteral("yppy")).toString().trimmed());
 }
 }
 
@@ -135,6 +181,100 @@ private Q_SLOTS:
         QVERIFY(w.button("Command12")->isEnabled());
     }
 
+    // Edits on one batch row, then a click into the next row and an edit there: each
+    // edit is stored in the row it was typed into.
+    void eachEditLandsOnItsOwnRow_data()
+    {
+        QTest::addColumn<bool>("priceFirst"); // else the first row is only clicked into (its pinyin cell)
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("latestPrice");
+        QTest::newRow("数量 after a price") << true << 3 << "6" << "2.8|3|2030-01-01||OLD" << "3.2|6|2031-01-01||" << 9.0 << 2.8;
+        QTest::newRow("备注 after a price") << true << 6 << "二号" << "2.8|3|2030-01-01||OLD" << "3.2|4.5|2031-01-01|二号|" << 10.0
+                                            << 2.8;
+        QTest::newRow("进价 after a price") << true << 2 << "3.5" << "2.8|3|2030-01-01||OLD" << "3.5|4.5|2031-01-01||" << 10.0 << 3.5;
+        QTest::newRow("有效期 after a price") << true << 5 << "32.02.03" << "2.8|3|2030-01-01||OLD" << "3.2|4.5|2032-02-03||"
+                                              << 10.0 << 2.8;
+        QTest::newRow("备注 after a click") << false << 6 << "二号" << "3|3|2030-01-01||AMXL" << "3.2|4.5|2031-01-01|二号|" << 10.0
+                                            << 3.0;
+        QTest::newRow("数量 after a click") << false << 3 << "6" << "3|3|2030-01-01||AMXL" << "3.2|6|2031-01-01||" << 9.0 << 3.0;
+    }
+    void eachEditLandsOnItsOwnRow()
+    {
+        QFETCH(bool, priceFirst);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(double, stock);
+        QFETCH(double, latestPrice);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        RecordingMessages rec;
+        w.click(w.button("Command3"));
+        if (priceFirst)
+            w.enterCell(0, 2, QStringLiteral("2.8"));
+        else
+            w.clickCell(0, 1);
+        w.enterCell(1, column, typed);
+        w.click(w.box("txtXsj")); // leaves the cell
+        w.click(w.button("Command2"));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("更新成功")});
+        QCOMPARE(batchRow(fx.db(), 1), first);
+        QCOMPARE(batchRow(fx.db(), 2), second);
+        QCOMPARE(goodsField(fx.db(), 1, "ypsl").toDouble(), stock);
+        QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), latestPrice);
+        QCOMPARE(w.box("txtYpsl")->text(), QString::number(stock, 'f', 2));
+        QCOMPARE(w.box("txtZjjj")->text(), QString::number(latestPrice, 'f', 2));
+        QCOMPARE(cell(w.grid(), 0, 3), QStringLiteral("3"));
+        QCOMPARE(cell(w.grid(), 1, 3), second.section(QLatin1Char('|'), 1, 1));
+    }
+
+    // A price the cell does not take leaves 最近进价 as it was, while typing and after.
+    void aPriceNotTakenChangesNothingElse_data()
+    {
+        QTest::addColumn<QString>("before"); // a price taken first, or none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("giveUp"); // Esc instead of Enter
+        QTest::addColumn<double>("price");
+        QTest::newRow("letters") << "" << "xyz" << false << 3.0;
+        QTest::newRow("a number, then a letter") << "" << "2x" << false << 3.0;
+        QTest::newRow("after a price taken") << "2.8" << "xyz" << false << 2.8;
+        QTest::newRow("given up") << "" << "2.5" << true << 3.0;
+    }
+    void aPriceNotTakenChangesNothingElse()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, giveUp);
+        QFETCH(double, price);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        RecordingMessages rec;
+        w.click(w.button("Command3"));
+        if (!before.isEmpty())
+            w.enterCell(0, 2, before);
+        QLineEdit* editor = w.typeOver(0, 2, typed);
+        QVERIFY(editor);
+        const QString shown = QString::number(price, 'f', 2);
+        QCOMPARE(w.box("txtZjjj")->text(), giveUp ? QStringLiteral("2.50") : shown);
+        QTest::keyClick(editor, giveUp ? Qt::Key_Escape : Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(rec.texts(), giveUp ? QStringList {} : QStringList {QStringLiteral("这一列只能输入数字！")});
+        QCOMPARE(cell(w.grid(), 0, 2), QString::number(price));
+        QCOMPARE(w.box("txtZjjj")->text(), shown);
+        w.click(w.button("Command2"));
+        QCOMPARE(rec.texts().last(), QStringLiteral("更新成功"));
+        QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), price);
+        QCOMPARE(batchField(fx.db(), 1, "gjdj").toDouble(), price);
+        QCOMPARE(w.box("txtZjjj")->text(), shown);
+    }
+
     void leavingTheGridFromAQuantitySetsTheStock_data()
     {
         QTest::addColumn<bool>("enter");
@@ -171,19 +311,30 @@ private Q_SLOTS:
         QCOMPARE(batchField(fx.db(), 2, "ypsl").toDouble(), 4.5);
     }
 
+    // Only looking changes nothing: leaving a 数量 cell (to another cell or out of the
+    // grid) and entering the code and pinyin cells leave the stock and the batches as stored.
     void browsingChangesNothing()
     {
         ProgramFolderFixture fx;
         fill(fx.db());
         Window w;
-        w.goToCell(0, 3);
-        w.goToCell(0, 1);
-        w.goToCell(0, 0);
+        w.clickCell(0, 3);
+        w.clickCell(1, 3);
+        w.click(w.box("txtXsj"));
+        w.clickCell(0, 3);
+        w.clickCell(0, 1);
+        QVERIFY(!w.openEditor());
+        QTest::keyClicks(w.grid(), QStringLiteral("9"));
+        QVERIFY(!w.openEditor());
+        w.clickCell(0, 0);
         QCOMPARE(w.box("txtYpsl")->text(), QStringLiteral("10.00"));
+        QCOMPARE(cell(w.grid(), 0, 1), QStringLiteral("OLD"));
         RecordingMessages rec;
-        w.button("Command6")->click();
+        w.click(w.button("Command6"));
+        QCOMPARE(rec.texts(), QStringList {});
         QCOMPARE(goodsField(fx.db(), 1, "ypsl").toDouble(), 10.0);
         QCOMPARE(batchField(fx.db(), 1, "yppy").toString(), QStringLiteral("OLD"));
+        QCOMPARE(batchField(fx.db(), 1, "ypsl").toDouble(), 3.0);
         QCOMPARE(shownCodes(w.grid()), QStringList {QStringLiteral("0000000000002")});
     }
 

@@ -44,9 +44,8 @@ void GridTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     const FieldDef* f = schema::get(m_model->table()).field(field);
     QVariant value = typed;
     if (f && f->type == FieldType::N) {
-        bool ok = false;
-        const Decimal d = Decimal::fromString(typed, &ok);
-        if (!ok && !text::trim(typed).isEmpty()) {
+        Decimal d;
+        if (!numberOf(typed, d)) {
             Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
             return;
         }
@@ -60,6 +59,13 @@ void GridTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         value = day.isValid() ? QVariant(day) : QVariant(QString());
     }
     model->setData(index, value, Qt::EditRole);
+}
+
+bool GridTextDelegate::numberOf(const QString& typed, Decimal& value)
+{
+    bool ok = false;
+    value = Decimal::fromString(typed, &ok);
+    return ok || text::trim(typed).isEmpty();
 }
 
 // Lets edits through to the paged model only while the grid is editable.

@@ -4,6 +4,7 @@
 // written when the cell is left, unless the window's refusal stops it first.
 // Editing is switched on and off in the view, so the rows are not read again.
 #include "platform/db/PagedTableModel.h"
+#include "platform/text/Decimal.h"
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -21,6 +22,10 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    // The number a cell of a numeric field takes from typed text (blank is 0);
+    // false when the cell refuses the text.
+    static bool numberOf(const QString& typed, Decimal& value);
 
 private:
     const PagedTableModel* m_model;
