@@ -33,19 +33,6 @@ void showNumber(QLineEdit* box, const Decimal& value, int places)
     box->setText(value.toString(places));
 }
 
-namespace {
-class GbkValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return text::gbkCanHold(input) ? Acceptable : Invalid; }
-};
-}
-
-void gbkOnly(QLineEdit* box)
-{
-    box->setValidator(new GbkValidator(box));
-}
-
 void latinOnly(QWidget* box)
 {
     box->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -18,9 +18,6 @@ Decimal boxNumber(const QLineEdit* box);
 void showNumber(QLineEdit* box, const Decimal& value, int places);
 // Boxes for codes and pinyin take typed Latin text: the input method stays off there.
 void latinOnly(QWidget* box);
-// A text box takes no character that the GBK code page cannot hold: what is
-// stored is what the exchange files can write.
-void gbkOnly(QLineEdit* box);
 // Typing a name writes its pinyin initials into `pinyin`, cut at `width` bytes.
 void pinyinFollowsName(WorkWindow* window, QLineEdit* name, QLineEdit* pinyin, int width);
 

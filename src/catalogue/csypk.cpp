@@ -54,8 +54,6 @@ Csypk::Csypk(QWidget* parent)
     maskNumber(box(19), 2, 3);
     maskNumber(box(21), 5, 2);
     maskNumber(box(24), 9, 2);
-    for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 16, 18, 20, 22, 23, 25})
-        gbkOnly(box(n));
     for (int n : {16, 17, 25})
         box(n)->hide();
     for (int n : {1, 3, 16})

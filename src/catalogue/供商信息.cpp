@@ -45,8 +45,6 @@ Gsxx::Gsxx(QWidget* parent)
         grid->addWidget(b, i / 2, (i % 2) * 2 + 1);
         m_boxes << b;
     }
-    for (int i = 0; i < 7; ++i)
-        gbkOnly(m_boxes[i]);
     // As many digits as the stored balance holds, with its sign.
     maskNumber(m_boxes[7], 10, 2, true);
 

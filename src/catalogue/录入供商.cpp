@@ -32,8 +32,6 @@ Lrgs::Lrgs(QWidget* parent)
         form->addRow(QString::fromUtf8(caption), box(n));
     }
     maskDigits(box(1), kSupplierCodeWidth);
-    for (int n : {2, 3, 6, 7, 8})
-        gbkOnly(box(n));
     for (int n : {1, 3, 6})
         latinOnly(box(n));
     box(5)->setInputMask(QStringLiteral("0000-00000000"));

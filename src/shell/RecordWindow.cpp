@@ -1,28 +1,12 @@
 #include "shell/RecordWindow.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/GbkBoxes.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
-
-namespace {
-// A box takes no more GBK bytes than its field holds (a Chinese character counts two).
-class GbkWidthValidator : public QValidator {
-public:
-    GbkWidthValidator(int width, QObject* parent) : QValidator(parent), m_width(width) {}
-    State validate(QString& input, int&) const override
-    {
-        return text::gbkWidth(input) <= m_width ? Acceptable : Invalid;
-    }
-    void fixup(QString& input) const override { input = text::gbkLeft(input, m_width); }
-
-private:
-    int m_width;
-};
-}
 
 RecordWindow::RecordWindow(const QString& code, const QString& caption, const QList<Field>& fields, QWidget* parent)
     : WorkWindow(code, caption, parent, QString())
@@ -40,7 +24,8 @@ RecordWindow::RecordWindow(const QString& code, const QString& caption, const QL
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QByteArray name = QStringLiteral("txt%1").arg(f.name).toUtf8();
         auto* box = named<QLineEdit>(this, name.constData());
-        box->setValidator(new GbkWidthValidator(f.width, box));
+        // No more GBK bytes than its field holds (a Chinese character counts two).
+        gbkOnly(box, f.width);
         box->setReadOnly(true);
         box->setMinimumWidth(qMax(120, f.width * box->fontMetrics().averageCharWidth() + 16));
         label->setBuddy(box);

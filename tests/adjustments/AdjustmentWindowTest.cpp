@@ -544,6 +544,48 @@ private Q_SLOTS:
         }
     }
 
+    // Text the data file cannot hold that got past the box (pasted, set by the
+    // program) is refused at the posting: a warning, nothing posted, the window
+    // still entering with its rows, and 确定 posts once the text is mended.
+    void unsavableTextIsRefusedAndNothingIsLost_data() { kinds(); }
+    void unsavableTextIsRefusedAndNothingIsLost()
+    {
+        QFETCH(QString, prefix);
+        const AdjustmentKind& k = kindNamed(prefix);
+        ProgramFolderFixture fx;
+        goodsAndLists(fx.db());
+        RecordingMessages rec;
+        Screen s(k);
+        s.header();
+        s.typeCode(1, code(1));
+        s.quantity(1, QStringLiteral("2"));
+        s.textBox(3)->setText(QStringLiteral("盘盈€"));
+        const QStringList before = docsupport::dump(fx.db(), {QStringLiteral("ypb"), QStringLiteral("yphb"), k.headerTable(), k.lineTable()});
+        s.command(1)->click();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("字段 %1 含有无法保存的字符“€”").arg(k.noteField())});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("警告"));
+        QCOMPARE(fx.endRequests(), 0);
+        QVERIFY(s.w->isVisible());
+        QCOMPARE(docsupport::dump(fx.db(), {QStringLiteral("ypb"), QStringLiteral("yphb"), k.headerTable(), k.lineTable()}), before);
+        QCOMPARE(s.text(1, "code"), code(1));
+        QCOMPARE(s.number(1, "quantity"), QStringLiteral("2"));
+        QCOMPARE(s.textBox(3)->text(), QStringLiteral("盘盈€"));
+        QCOMPARE(s.textBox(1)->text(), prefix + QStringLiteral("0000000001"));
+        QVERIFY(s.command(1)->isEnabled());
+        QVERIFY(!s.command(2)->isEnabled());
+
+        rec.clear();
+        retype(s.textBox(3), QStringLiteral("盘盈"));
+        s.command(1)->click();
+        QCOMPARE(rec.texts(), QStringList {k.posted()});
+        QCOMPARE(count(fx.db(), k.headerTable()), 1);
+        QCOMPARE(count(fx.db(), k.lineTable()), 1);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(k.noteField(), k.headerTable())).toString(), QStringLiteral("盘盈"));
+        QCOMPARE(Decimal::fromVariant(fx.db().scalar(QStringLiteral("SELECT ypsl FROM ypb WHERE ypbh = ?"), {code(1)})).toString(),
+                 k.direction < 0 ? QStringLiteral("18") : QStringLiteral("22"));
+    }
+
     // A layout that cannot be shown goes to the window's error handler; "printed" is never said.
     void printWithoutLayoutEndsTheProgram_data() { kinds(); }
     void printWithoutLayoutEndsTheProgram()

@@ -360,6 +360,40 @@ private Q_SLOTS:
         QCOMPARE(rec.texts(), QStringList {QStringLiteral("请选择供应商")});
     }
 
+    // A batch the data file cannot hold that got past its box is refused at the
+    // screen's posting: a warning, nothing written, the screen as it was.
+    void unsavableBatchIsRefusedAndTheScreenStays()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo21", QStringLiteral("000001"));
+        w.line(1, code(1), QStringLiteral("2"), QStringLiteral("5.5"));
+        w.line(2, code(2), QStringLiteral("1"), QStringLiteral("8"));
+        w.box(2, "batch")->setText(QStringLiteral("P€1"));
+        const QStringList before = dump(fx.db());
+        RecordingMessages rec;
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("字段 ypph 含有无法保存的字符“€”")});
+        QCOMPARE(rec.shown.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(rec.shown.first().title, QStringLiteral("警告"));
+        QCOMPARE(fx.endRequests(), 0);
+        QCOMPARE(dump(fx.db()), before);
+        QCOMPARE(w.row(1).text(QStringLiteral("code")), code(1));
+        QCOMPARE(w.row(2).text(QStringLiteral("code")), code(2));
+        QCOMPARE(w.row(2).text(QStringLiteral("batch")), QStringLiteral("P€1"));
+        QVERIFY(w.command(1)->isEnabled());
+
+        rec.clear();
+        rec.reply(MsgAnswer::No);
+        retype(w.box(2, "batch"), QStringLiteral("P1"));
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList {kComplete});
+        QCOMPARE(count(fx.db(), "yprk"), 2);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT ypph FROM yprk WHERE ypbh = ?"), {code(2)}).toString(), QStringLiteral("P1"));
+    }
+
     // The save's refusals, each message exact; nothing written.
     void saveRefusals_data()
     {

@@ -21,6 +21,16 @@ public:
     Kind kind() const { return m_kind; }
     bool isBusy() const { return m_kind == Kind::Busy; }
 
+    // Text the GBK code page cannot hold, refused before it reaches the file: a
+    // value for the user to correct, not a fault of the program.
+    static DbError unsavableText(const QString& message)
+    {
+        DbError e(message, {}, Kind::Value);
+        e.m_unsavableText = true;
+        return e;
+    }
+    bool isUnsavableText() const { return m_unsavableText; }
+
     // The kind of an SQLite result code (primary or extended), as QSqlError::nativeErrorCode() gives it.
     static Kind kindOfSqliteCode(int code)
     {
@@ -51,4 +61,5 @@ private:
     QString m_message;
     QString m_statement;
     Kind m_kind = Kind::Other;
+    bool m_unsavableText = false;
 };

@@ -65,7 +65,7 @@ void refuseOutsideGbk(const FieldDef& f, const QString& s)
         }
         i += len;
     }
-    throw DbError(QStringLiteral("字段 %1 含有无法保存的字符“%2”").arg(f.name, bad), {}, DbError::Kind::Value);
+    throw DbError::unsavableText(QStringLiteral("字段 %1 含有无法保存的字符“%2”").arg(f.name, bad));
 }
 
 bool isIntegral(const QVariant& v)

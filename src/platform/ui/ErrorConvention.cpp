@@ -35,6 +35,23 @@ QString describe(std::exception_ptr error)
         return QStringLiteral("未知错误");
     }
 }
+
+// Text the data file cannot hold was refused before anything was kept (a
+// posting's transaction rolled back): the user corrects it in the window, which
+// stays as it was. True when the error was that refusal.
+bool refusedText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError& e) {
+        if (!e.isUnsavableText())
+            return false;
+        Messages::warn(e.message());
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
 }
 
 namespace ErrorConvention {
@@ -60,6 +77,8 @@ bool guarded(QWidget* window, const QString& text, const std::function<void()>& 
     } catch (...) {
         error = std::current_exception();
     }
+    if (refusedText(error))
+        return false;
     if (!text.isEmpty())
         fail(target, text, error);
     return false;
@@ -83,7 +102,9 @@ bool unguarded(const std::function<void()>& handler)
         handler();
         return true;
     } catch (...) {
-        Messages::show(describe(std::current_exception()), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
+        const std::exception_ptr error = std::current_exception();
+        if (!refusedText(error))
+            Messages::show(describe(error), MsgIcon::Stop, MsgButtons::Ok, QStringLiteral("错误"));
         return false;
     }
 }

@@ -6,6 +6,9 @@
 // ends the program. The text empty means the handler ignores the error.
 // unguarded(): for objects without a handler: the error's own text is shown
 // (stop icon, "错误") and the event is abandoned.
+// Both take text the data file cannot hold (DbError::isUnsavableText) as a
+// refusal, not a fault: its text as a warning, the handler abandoned, the
+// window left open as it was, nothing logged.
 #include <QString>
 #include <exception>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "platform/ui/WorkWindow.h"
+#include "platform/ui/GbkBoxes.h"
 
 WorkWindow::WorkWindow(const QString& code, const QString& caption, QWidget* parent, const QString& errorText)
     : QDialog(parent)
@@ -8,6 +9,7 @@ WorkWindow::WorkWindow(const QString& code, const QString& caption, QWidget* par
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
+    coverWorkWindowBoxes();
 }
 
 bool WorkWindow::load(const std::function<void()>& step)

@@ -170,6 +170,7 @@ void SchemaTest::textGbkCannotHoldIsRefused()
         QFAIL("stored");
     } catch (const DbError& e) {
         QCOMPARE(e.kind(), DbError::Kind::Value);
+        QVERIFY(e.isUnsavableText());
         QCOMPARE(e.message(), QStringLiteral("字段 ypmc 含有无法保存的字符“%1”").arg(bad));
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/ErrorConvention.h"
 #include "platform/ui/Messages.h"
 #include "support/TestRegistry.h"
@@ -140,6 +141,63 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
         QVERIFY(ErrorConvention::unguarded([] {}));
         QCOMPARE(rec.shown.size(), 1);
+    }
+
+    // Text the data file cannot hold is the user's to correct: under every
+    // convention a warning, and the window stays. Another value the schema
+    // refuses is still a fault.
+    void unsavableTextIsARefusal_data()
+    {
+        QTest::addColumn<QString>("convention");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("fatal");
+        const QString refused = QStringLiteral("字段 bysm 含有无法保存的字符“€”");
+        const QString tooWide = QStringLiteral("数值 123456.00 超出字段 bysl 的宽度 N(5,2)");
+        const int warn = int(MsgIcon::Exclamation);
+        QTest::newRow("guarded, text") << "guarded" << true << refused << warn << "警告" << 0;
+        QTest::newRow("ignoring, text") << "ignoring" << true << refused << warn << "警告" << 0;
+        QTest::newRow("unguarded, text") << "unguarded" << true << refused << warn << "警告" << 0;
+        QTest::newRow("guarded, number") << "guarded" << false << QString::fromUtf8(ErrorConvention::kDefaultText)
+                                         << int(MsgIcon::None) << "提示" << 1;
+        QTest::newRow("ignoring, number") << "ignoring" << false << QString() << 0 << QString() << 0;
+        QTest::newRow("unguarded, number") << "unguarded" << false << tooWide << int(MsgIcon::Stop) << "错误" << 0;
+    }
+    void unsavableTextIsARefusal()
+    {
+        QFETCH(QString, convention);
+        QFETCH(bool, text);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, fatal);
+        RecordingMessages rec;
+        bool after = false;
+        const auto handler = [&] {
+            if (text)
+                schema::normalise(FieldDef {QStringLiteral("bysm"), FieldType::C, 50, 0, {}}, QStringLiteral("盘盈€"));
+            else
+                schema::normalise(FieldDef {QStringLiteral("bysl"), FieldType::N, 5, 2, {}}, 123456);
+            after = true;
+        };
+        bool ok = true;
+        if (convention == QLatin1String("guarded"))
+            ok = ErrorConvention::guarded(m_window, QString::fromUtf8(ErrorConvention::kDefaultText), handler);
+        else if (convention == QLatin1String("ignoring"))
+            ok = ErrorConvention::guarded(m_window, QString(), handler);
+        else
+            ok = ErrorConvention::unguarded(handler);
+        QVERIFY(!ok);
+        QVERIFY(!after);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        if (!message.isEmpty()) {
+            QCOMPARE(int(rec.shown.first().icon), icon);
+            QCOMPARE(rec.shown.first().title, title);
+        }
+        QCOMPARE(m_fatal, fatal);
+        QCOMPARE(m_window->isVisible(), fatal == 0);
     }
 
     void ignoringGoesOnWithTheNextStep()
