@@ -6,6 +6,7 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/Renderer.h"
 #include "platform/text/Decimal.h"
+#include "platform/ui/ReportService.h"
 #include "support/Fixture.h"
 #include "support/TestRegistry.h"
 #include <QDir>
@@ -299,6 +300,100 @@ private Q_SLOTS:
         QVERIFY(doc.pages[0].texts(BandType::GroupFooter).isEmpty());
         QVERIFY(doc.pages[1].texts(BandType::GroupFooter).contains((sums[0] + sums[1]).toString(2)));
         QVERIFY(doc.pages[2].texts(BandType::GroupFooter).contains(sums[2].toString(2)));
+    }
+
+    // Money and quantities with two places, as everywhere else.
+    void countsPrintTwoPlaces()
+    {
+        ProgramFolderFixture fx;
+        fx.db().insert(QStringLiteral("kctj"),
+                       {{QStringLiteral("报送单位"), QStringLiteral("澄岭市第一人民医院")}, {QStringLiteral("统计日期"), QStringLiteral("2026-12-01")},
+                        {QStringLiteral("药品库别"), QStringLiteral("药库")}, {QStringLiteral("药品种类"), QStringLiteral("卫生材料")},
+                        {QStringLiteral("药品种数"), 128}, {QStringLiteral("进额"), 12345.67}, {QStringLiteral("销额"), 14814.8},
+                        {QStringLiteral("进销差额"), 2469.13}, {QStringLiteral("制表人"), QStringLiteral("管理员")}});
+        const Document counts = pages(fx, QStringLiteral("kctj"), QStringLiteral("kctj"), Predicate());
+        QVERIFY2(clipped(counts).isEmpty(), qPrintable(clipped(counts).join(QStringLiteral(" | "))));
+        const QStringList row = all(counts, BandType::Detail);
+        for (const char* t : {"12345.67", "14814.80", "2469.13", "128", "26.12.01"})
+            QVERIFY2(row.contains(QString::fromUtf8(t)), qPrintable(row.join(QLatin1Char('|'))));
+
+        for (int i = 0; i < 40; ++i) {
+            const Goods& g = goods(i);
+            fx.db().insert(QStringLiteral("ypb"),
+                           {{QStringLiteral("ypk"), QStringLiteral("药库")}, {QStringLiteral("yplb"), QStringLiteral("卫生材料")},
+                            {QStringLiteral("ypbh"), QString::fromUtf8(g.code)}, {QStringLiteral("ypmc"), QString::fromUtf8(g.name)},
+                            {QStringLiteral("ypgg"), QString::fromUtf8(g.spec)}, {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)},
+                            {QStringLiteral("ypsl"), g.qty}, {QStringLiteral("kcwz"), QStringLiteral("A区3排2层")}});
+        }
+        const Document sheet = pages(fx, QStringLiteral("yppd"), QStringLiteral("ypb"), Predicate());
+        QVERIFY2(clipped(sheet).isEmpty(), qPrintable(clipped(sheet).join(QStringLiteral(" | "))));
+        const QStringList lines = all(sheet, BandType::Detail);
+        QVERIFY(lines.contains(QStringLiteral("1000.00")));
+        QVERIFY(lines.contains(QStringLiteral("12.00")));
+        QVERIFY(!lines.contains(QStringLiteral("1000.0000")));
+    }
+
+    // The period reports over the rows their window hands over (the report table's
+    // values, without their places), with what the rows cover in the head.
+    void periodReportsAlignTheirFigures_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("covered");
+        QTest::newRow("list") << QStringLiteral("进销存报表") << QDate(2026, 3, 1)
+                              << QStringLiteral("药库：药库　　大类：卫生材料　　期间：26.03.01 至 26.03.31");
+        QTest::newRow("summary, from the first day") << QStringLiteral("进销汇总表") << QDate()
+                                                     << QStringLiteral("药库：全部　　大类：全部　　期间：至 26.03.31");
+    }
+    void periodReportsAlignTheirFigures()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QDate, from);
+        QFETCH(QString, covered);
+        ProgramFolderFixture fx;
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 60; ++i) {
+            const Goods& g = goods(i);
+            QVariantMap r {{QStringLiteral("药库"), QStringLiteral("药库")}, {QStringLiteral("大类"), QStringLiteral("卫生材料")},
+                           {QStringLiteral("小类"), QStringLiteral("敷料")}, {QStringLiteral("品名"), QString::fromUtf8(g.name)},
+                           {QStringLiteral("规格"), QString::fromUtf8(g.spec)}, {QStringLiteral("单位"), QString::fromUtf8(g.unit)},
+                           {QStringLiteral("平均进价"), g.price}, {QStringLiteral("期初数量"), g.qty}, {QStringLiteral("期初金额"), 938.0},
+                           {QStringLiteral("期末数量"), 12.5}, {QStringLiteral("期末金额"), 1172.5}};
+            for (const char* f : {"进货总量", "进货总额", "进退总量", "进退总额", "调拨总量", "调拨总额", "退货总量", "退货总额"})
+                r.insert(QString::fromUtf8(f), 123456.78);
+            rows << r;
+        }
+        ReportRequest request;
+        request.layout = layout;
+        request.table = layout;
+        request.rows = rows;
+        request.globals = {{QStringLiteral("库别"), QStringLiteral("药库")}, {QStringLiteral("类别"), QStringLiteral("卫生材料")},
+                           {QStringLiteral("开始日期"), from}, {QStringLiteral("结束日期"), QDate(2026, 3, 31)}};
+        const Document doc = ReportService::build(request, fx.db());
+        ReportService::setLayoutFolder(QString());
+        const QString folder = qEnvironmentVariable("CLGL_LAYOUT_PDF");
+        if (!folder.isEmpty())
+            writePdf(doc, QDir(folder).filePath(layout + QStringLiteral(".pdf")));
+        QCOMPARE(doc.pages.size(), 2);
+        QVERIFY2(clipped(doc).isEmpty(), qPrintable(clipped(doc).join(QStringLiteral(" | "))));
+        for (const Page& p : doc.pages) {
+            QVERIFY2(p.texts(BandType::PageHeader).contains(covered), qPrintable(p.texts(BandType::PageHeader).join(QLatin1Char('|'))));
+            // One printed line a row.
+            for (const PlacedBand& b : p.bands)
+                if (b.type == BandType::Detail)
+                    QCOMPARE(b.height, 1600.0);
+        }
+        const QStringList detail = all(doc, BandType::Detail);
+        for (const char* t : {"938.00", "1172.50", "12.50", "123456.78", "1000.00"})
+            QVERIFY2(detail.contains(QString::fromUtf8(t)), t);
+        for (const char* t : {"938", "1172.5", "12.5"})
+            QVERIFY2(!detail.contains(QString::fromUtf8(t)), t);
+        if (layout == QLatin1String("进销存报表")) {
+            QVERIFY(detail.contains(QStringLiteral("0.2345")));
+            QVERIFY(detail.contains(QStringLiteral("卫生材料")));
+            QVERIFY(detail.contains(QStringLiteral("17.5*9.5cm")));
+        }
     }
 };
 
