@@ -27,17 +27,18 @@ struct Goods {
     double sale;
     const char* batch;
     const char* maker;
+    const char* approval;
 };
 
 // A hospital store's lines: 13-digit codes, long names, specifications and batch
 // numbers with Latin letters, and small-unit lines priced to four places.
 const Goods kGoods[] = {
-    {"6901234567892", "一次性使用无菌注射器", "5ml", "1支", "支", 200, 0.35, 0.42, "P20260011", "澄岭医疗器械有限公司"},
-    {"6923456789013", "医用纱布块", "8cm*10cm", "10块", "包", 50, 2.8, 3.36, "B2026-0315", "澄岭卫生材料厂"},
-    {"6934567890124", "阿莫西林胶囊", "0.25g*24", "24粒", "粒", 1000, 0.2345, 0.2814, "A260412", "澄岭制药厂"},
-    {"6945678901235", "医用外科口罩", "17.5*9.5cm", "50只", "盒", 40, 18.5, 22.2, "K20260203", "澄岭防护用品有限公司"},
-    {"6956789012346", "碘伏消毒液", "500ml", "1瓶", "瓶", 12, 12.5, 15.0, "20260108", "澄岭消毒制品厂"},
-    {"6967890123457", "医用脱脂棉球", "0.5g*100", "100粒", "袋", 30, 4.23, 5.076, "M2026A07", "澄岭卫生材料厂"},
+    {"6901234567892", "一次性使用无菌注射器", "5ml", "1支", "支", 200, 0.35, 0.42, "P20260011", "澄岭医疗器械有限公司", "苏械注准20172640123"},
+    {"6923456789013", "医用纱布块", "8cm*10cm", "10块", "包", 50, 2.8, 3.36, "B2026-0315", "澄岭卫生材料厂", "苏械备20150012号"},
+    {"6934567890124", "阿莫西林胶囊", "0.25g*24", "24粒", "粒", 1000, 0.2345, 0.2814, "A260412", "澄岭制药厂", "国药准字H20023456"},
+    {"6945678901235", "医用外科口罩", "17.5*9.5cm", "50只", "盒", 40, 18.5, 22.2, "K20260203", "澄岭防护用品有限公司", "苏械注准20192140456"},
+    {"6956789012346", "碘伏消毒液", "500ml", "1瓶", "瓶", 12, 12.5, 15.0, "20260108", "澄岭消毒制品厂", "卫消证字(2016)第0021号"},
+    {"6967890123457", "医用脱脂棉球", "0.5g*100", "100粒", "袋", 30, 4.23, 5.076, "M2026A07", "澄岭卫生材料厂", "苏械备20150031号"},
 };
 
 const Goods& goods(int i)
@@ -70,7 +71,8 @@ Sums addLines(Database& db, const QString& table, const QString& dh, int count)
                                {QStringLiteral("ypmc"), QString::fromUtf8(g.name)}, {QStringLiteral("ypgg"), QString::fromUtf8(g.spec)},
                                {QStringLiteral("ypdw"), QString::fromUtf8(g.unit)}, {QStringLiteral("yphl"), QString::fromUtf8(g.content)},
                                {QStringLiteral("gjdj"), g.price}, {qty, g.qty}, {QStringLiteral("xsj"), g.sale},
-                               {QStringLiteral("ypph"), QString::fromUtf8(g.batch)}, {QStringLiteral("cs"), QString::fromUtf8(g.maker)}};
+                               {QStringLiteral("ypph"), QString::fromUtf8(g.batch)}, {QStringLiteral("cs"), QString::fromUtf8(g.maker)},
+                               {QStringLiteral("pzwh"), QString::fromUtf8(g.approval)}};
         QVariantMap row;
         for (auto it = all.begin(); it != all.end(); ++it)
             if (def.field(it.key()))
