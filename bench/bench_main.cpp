@@ -327,7 +327,7 @@ int append(const QString& dir)
 
 int benchBgwh(const QString& dir); // bench_bgwh.cpp, makes its own QApplication
 int benchGrid(const QString& dir); // bench_grid.cpp
-int benchReport(const QString& dir); // bench_report.cpp
+int benchReport(const QString& dir); // bench_report.cpp, makes its own QApplication (fonts measure the lines)
 int benchPostReceipt(const QString& dir); // bench_post_receipt.cpp
 int benchPostAllocation(const QString& dir); // bench_post_allocation.cpp
 int benchPick(const QString& dir); // bench_pick.cpp, makes its own QApplication
@@ -344,11 +344,13 @@ int main(int argc, char** argv)
         return benchStatistics(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && QByteArray(argv[1]) == "bgwh")
         return benchBgwh(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "report")
+        return benchReport(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QHash<QString, std::function<int(const QString&)>> benches {
         {QStringLiteral("generate"), generate}, {QStringLiteral("lookup"), lookup}, {QStringLiteral("append"), append},
-        {QStringLiteral("grid"), benchGrid}, {QStringLiteral("report"), benchReport},
+        {QStringLiteral("grid"), benchGrid},
         {QStringLiteral("post-receipt"), benchPostReceipt}, {QStringLiteral("post-allocation"), benchPostAllocation},
         {QStringLiteral("period-report"), benchPeriodReport}};
     if (args.size() != 3 || !benches.contains(args[1])) {

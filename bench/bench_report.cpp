@@ -1,5 +1,6 @@
 // clgl-bench report <dir>: paginates receipts of 200 and of 2,000 lines, taken from
 // the large program folder's receipt lines, with the receipt layout rk.
+#include "BenchWindows.h"
 #include "data/Tables.h"
 #include "data/Install.h"
 #include "platform/db/Database.h"
@@ -59,6 +60,8 @@ Timing document(Database& db, const report::CompiledLayout& layout, int lines)
 
 int benchReport(const QString& dir)
 {
+    // Wrapped lines are measured in the report fonts, which need a GUI application.
+    bench::WidgetApp app;
     try {
         initReportResources();
         data::registerSchema();

@@ -22,13 +22,16 @@ namespace {
 const QString kListTable = QStringLiteral("进销存报表");
 const QString kSummaryTable = QStringLiteral("进销汇总表");
 
-// Replaces the report table in the program folder, then previews its layout over all its rows.
-void printTable(const QString& table, const QList<QVariantList>& rows)
+// Replaces the report table in the program folder, then previews its layout over all its
+// rows; the layout's head names what the rows cover.
+void printTable(const QString& table, const QList<QVariantList>& rows, const PeriodQuery& covered)
 {
     ReportRequest request;
     request.layout = table;
     request.table = table;
     request.rows = writeReportTable(appState().programDir, table, rows);
+    request.globals = {{QStringLiteral("库别"), covered.store}, {QStringLiteral("类别"), covered.category},
+                       {QStringLiteral("开始日期"), covered.from}, {QStringLiteral("结束日期"), covered.to}};
     ReportService::preview(request);
 }
 }
@@ -123,13 +126,15 @@ void Jxc::run()
 
 void Jxc::printList()
 {
-    printTable(kListTable,
-               periodList(Database::shared(), {chosen(m_store), chosen(m_category), m_period->start(), m_period->end(), true}));
+    const PeriodQuery query {chosen(m_store), chosen(m_category), m_period->start(), m_period->end(), true};
+    printTable(kListTable, periodList(Database::shared(), query), query);
 }
 
 void Jxc::printSummary()
 {
-    printTable(kSummaryTable, categorySummary(Database::shared(), m_period->start(), m_period->end()));
+    // Every storehouse and category.
+    const PeriodQuery query {QString(), QString(), m_period->start(), m_period->end(), true};
+    printTable(kSummaryTable, categorySummary(Database::shared(), query.from, query.to), query);
 }
 
 void Jxc::exportSheet()

@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("lineText"); // what only this layout prints of a line
         QTest::addColumn<bool>("purchase");    // the layout shows purchase prices
-        QTest::newRow("ck") << "Command4" << 1 << "ck" << "1.25" << true;
+        QTest::newRow("ck") << "Command4" << 1 << "ck" << "1.2500" << true;
         QTest::newRow("ck1") << "Command1" << 2 << "ck1" << "厂家12" << false;
         QTest::newRow("ck2") << "Command2" << 0 << "ck2" << "准字03" << false;
         QTest::newRow("ck2, empty number") << "Command2" << -1 << "ck2" << "" << false;

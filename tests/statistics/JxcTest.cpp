@@ -248,7 +248,10 @@ private Q_SLOTS:
         QCOMPARE(reports.requests.size(), 1);
         QCOMPARE(reports.requests[0].layout, QStringLiteral("进销汇总表"));
         QCOMPARE(reports.documents.size(), 1);
-        QVERIFY(reports.documents[0].pages[0].texts().contains(QStringLiteral("164")));
+        // Figures with two places; the head says the summary covers everything in the period.
+        QVERIFY(reports.documents[0].pages[0].texts().contains(QStringLiteral("164.00")));
+        QVERIFY(reports.documents[0].pages[0].texts(report::BandType::PageHeader)
+                    .contains(QStringLiteral("药库：全部　　大类：全部　　期间：26.03.01 至 26.03.31")));
         const DbfRead file = readDbf(DBF_READER, fx.dir() + QStringLiteral("进销汇总表.dbf"));
         QCOMPARE(file.fields, schema::get(QStringLiteral("进销汇总表")).fieldNames());
         QCOMPARE(file.rows.size(), 3);
@@ -280,6 +283,10 @@ private Q_SLOTS:
         QCOMPARE(reports.requests.size(), 1);
         QCOMPARE(reports.requests[0].layout, QStringLiteral("进销存报表"));
         QVERIFY(reports.documents[0].pages[0].texts().contains(QStringLiteral("布洛芬")));
+        // The head names the storehouse, the category and the period the list covers.
+        QVERIFY(reports.documents[0].pages[0].texts(report::BandType::PageHeader)
+                    .contains(QStringLiteral("药库：药库　　大类：西药　　期间：26.03.01 至 26.03.31")));
+        QVERIFY(reports.documents[0].pages[0].texts(report::BandType::Detail).contains(QStringLiteral("103.30")));
         DbfRead file = readDbf(DBF_READER, fx.dir() + QStringLiteral("进销存报表.dbf"));
         QStringList names = statistics::periodColumns(true);
         names[13] = QStringLiteral("进退总量");
@@ -296,6 +303,8 @@ private Q_SLOTS:
 
         choose(&w, QString(), QString(), QDate(2026, 3, 1), QDate(2026, 3, 31));
         button(&w, "Command4")->click();
+        QVERIFY(reports.documents[1].pages[0].texts(report::BandType::PageHeader)
+                    .contains(QStringLiteral("药库：全部　　大类：全部　　期间：26.03.01 至 26.03.31")));
         file = readDbf(DBF_READER, fx.dir() + QStringLiteral("进销存报表.dbf"));
         QStringList listed;
         for (const QVariantMap& r : file.rows)

@@ -1,5 +1,6 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/Expression.h"
+#include "platform/report/FontMeasure.h"
 #include "platform/text/Text.h"
 #include <QDir>
 #include <QFileInfo>
@@ -510,7 +511,7 @@ private:
                         m_lastPrinted.insert(&o, textValue);
                 }
                 if (o.rec.stretch && !textValue.isEmpty()) {
-                    l.lines = wrap(textValue, o.rec.width, o.rec.fontSize);
+                    l.lines = wrap(textValue, o.rec.width, o.rec.fontName, o.rec.fontSize, o.rec.fontStyle);
                     if (l.lines.size() > 1)
                         l.height = std::max(o.rec.height, lineHeight(o.rec.fontSize) * double(l.lines.size()));
                 } else {
@@ -754,25 +755,29 @@ double lineHeight(double fontSize)
     return fontSize * kUnitsPerInch / 72.0 * 1.25;
 }
 
-QStringList wrap(const QString& text, double width, double fontSize)
+QStringList wrap(const QString& text, double width, const QString& fontName, double fontSize, int style)
 {
-    const double column = fontSize * kUnitsPerInch / 144.0;
-    const int capacity = std::max(2, int(width / column));
     QStringList out;
     for (const QString& para : text.split(QLatin1Char('\n'))) {
-        QString line;
-        int used = 0;
-        for (const QChar c : para) {
-            const int w = c.unicode() < 0x80 ? 1 : 2;
-            if (used + w > capacity && !line.isEmpty()) {
-                out << line;
-                line.clear();
+        if (printedWidth(para, fontName, fontSize, style) <= width) {
+            out << para;
+            continue;
+        }
+        // Character by character; a line takes at least one character, however narrow the box.
+        qsizetype from = 0;
+        double used = 0;
+        for (qsizetype i = 0; i < para.size(); ++i) {
+            const qsizetype n = para[i].isHighSurrogate() && i + 1 < para.size() ? 2 : 1;
+            const double w = printedWidth(QStringView(para).mid(i, n), fontName, fontSize, style);
+            if (used + w > width && i > from) {
+                out << para.mid(from, i - from);
+                from = i;
                 used = 0;
             }
-            line += c;
             used += w;
+            i += n - 1;
         }
-        out << line;
+        out << para.mid(from);
     }
     return out;
 }

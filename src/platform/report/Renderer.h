@@ -94,9 +94,9 @@ Document render(const Layout& layout, const Source& source, const Paper& paper =
 
 // Row height the renderer gives one wrapped line of a font size, in layout units.
 double lineHeight(double fontSize);
-// Splits text into lines no wider than width for the font size (GBK widths:
-// a Chinese character is two half-width columns).
-QStringList wrap(const QString& text, double width, double fontSize);
+// Splits text into lines no wider than width (layout units) as the font prints
+// them; a line is never empty of characters, however narrow the width.
+QStringList wrap(const QString& text, double width, const QString& fontName, double fontSize, int style = 0);
 
 }
 

@@ -70,6 +70,15 @@ QVariantMap typedRow(const QString& table, const QVariantMap& stored)
     return typedRow(tableDef(table), stored);
 }
 
+bool describeTable(const QString& table, QStringList& columns, QHash<QString, int>& places)
+{
+    const TableDef* def = schema::find(table);
+    if (!def)
+        return false;
+    describe(*def, columns, places);
+    return true;
+}
+
 Source loadSource(Database& db, const CompiledLayout& layout, const QString& table, const Predicate& where)
 {
     const TableDef& def = tableDef(table);

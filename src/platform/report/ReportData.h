@@ -15,4 +15,8 @@ Source loadSource(Database& db, const CompiledLayout& layout, const QString& tab
 // Rows as a report sees them: keys in lower case, values typed by the table's fields.
 QVariantMap typedRow(const QString& table, const QVariantMap& stored);
 
+// The columns and numeric places of a table the schema knows, as loadSource gives
+// them; false, leaving both alone, for a table it does not know.
+bool describeTable(const QString& table, QStringList& columns, QHash<QString, int>& places);
+
 }

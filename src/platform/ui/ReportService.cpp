@@ -61,8 +61,12 @@ report::Document build(const ReportRequest& request, Database& db)
                 lower.insert(it.key().toLower(), it.value());
             source.rows << lower;
         }
+        // Rows of a table the schema knows print with its fields' places, as when the table is read.
+        report::describeTable(request.table, source.columns, source.places);
         if (!source.rows.isEmpty())
-            source.columns = source.rows.first().keys();
+            for (const QString& key : source.rows.first().keys())
+                if (!source.columns.contains(key))
+                    source.columns << key;
     } else {
         source = report::loadSource(db, *layout, request.table, request.where);
     }

@@ -1,3 +1,4 @@
+#include "platform/report/FontMeasure.h"
 #include "platform/report/Painter.h"
 #include "platform/report/PdfText.h"
 #include "platform/report/ReportData.h"
@@ -280,7 +281,7 @@ private Q_SLOTS:
         b.band(BandType::Detail, 1500);
         LayoutRecord& f = b.field(QStringLiteral("g"));
         f.stretch = true;
-        f.width = 4 * 10 * kUnitsPerInch / 144.0; // four half-width columns: two Chinese characters
+        f.width = printedWidth(QStringLiteral("一二"), f.fontName, 10) + 1; // two Chinese characters
         LayoutRecord& below = b.field(QStringLiteral("'下'"), 1500);
         below.position = Position::Floating;
         const Document doc = render(b.layout, rows({{QStringLiteral("一二三四五"), 0}}));
@@ -288,6 +289,45 @@ private Q_SLOTS:
         QCOMPARE(p.items[0].lines, (QStringList {QStringLiteral("一二"), QStringLiteral("三四"), QStringLiteral("五")}));
         QCOMPARE(p.bands[0].height, 1500 + 3 * lineHeight(10));
         QCOMPARE(p.items[1].rect.top() - p.items[0].rect.top(), 3 * lineHeight(10));
+    }
+
+    // Lines are cut where the printed text meets the box's edge, not by counting a
+    // Latin character as half a Chinese one (digits and letters are wider than that).
+    void stretchingFieldWrapsByPrintedWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        const double half = 9 * kUnitsPerInch / 144.0; // half an em of 9 pt
+        QTest::newRow("13-digit code in 13 half ems") << QStringLiteral("6901234567892") << 13 * half << 2;
+        QTest::newRow("batch number in 9 half ems") << QStringLiteral("P20260011") << 9 * half << 2;
+        QTest::newRow("specification in 8 half ems") << QStringLiteral("8cm*10cm") << 8 * half << 2;
+        QTest::newRow("mixed text") << QStringLiteral("一次性使用无菌注射器5ml*100支") << 12 * half << 3;
+        QTest::newRow("wide enough") << QStringLiteral("P20260011") << 7000.0 << 1;
+        QTest::newRow("narrower than one character") << QStringLiteral("一二") << 100.0 << 2;
+    }
+    void stretchingFieldWrapsByPrintedWidths()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        Builder b;
+        b.band(BandType::Detail, 1300);
+        LayoutRecord& f = b.field(QStringLiteral("g"));
+        f.stretch = true;
+        f.width = width;
+        f.fontSize = 9;
+        const Document doc = render(b.layout, rows({{text, 0}}));
+        const QStringList printed = doc.pages[0].items[0].lines;
+        QCOMPARE(printed.size(), lines);
+        QCOMPARE(printed.join(QString()), text);
+        for (int i = 0; i < printed.size(); ++i) {
+            const double w = printedWidth(printed[i], f.fontName, 9);
+            QVERIFY2(w <= width || printed[i].size() == 1, qPrintable(printed[i]));
+            // Each line takes as much as fits: the next line's first character would not.
+            if (i + 1 < printed.size())
+                QVERIFY(printedWidth(QString(printed[i] + printed[i + 1].front()), f.fontName, 9) > width);
+        }
     }
 
     void emptySourceStillGivesOnePage()

@@ -108,6 +108,43 @@ private Q_SLOTS:
         QCOMPARE(doc.pages[0].texts(), (QStringList {QStringLiteral("甲/表一"), QStringLiteral("乙/表一")}));
         QCOMPARE(entries, 2);
     }
+
+    // Rows handed over for a table the schema knows print as that table's rows do:
+    // numbers with their fields' places, in the lines and in the sums.
+    void rowsOfAKnownTablePrintAsTheTable()
+    {
+        ProgramFolderFixture fx;
+        ReportService::setLayoutFolder(fx.dir() + QStringLiteral("reports"));
+        QFile f(fx.dir() + QStringLiteral("reports/counts.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"J({"format":"clgl-report","version":1,"records":[{"kind":"page"},
+                  {"kind":"band","bandType":"detail","height":1000},
+                  {"kind":"field","expression":"kctj.进额","width":20000,"height":1000},
+                  {"kind":"band","bandType":"summary","height":1000},
+                  {"kind":"field","expression":"进额","calc":"sum","width":20000,"height":1000}]})J");
+        f.close();
+        const QList<QVariantMap> rows {{{QStringLiteral("进额"), 938.0}}, {{QStringLiteral("进额"), 1172.5}}};
+        for (const QVariantMap& r : rows)
+            fx.db().insert(QStringLiteral("kctj"), r);
+        ReportRequest fromTable;
+        fromTable.layout = QStringLiteral("counts");
+        fromTable.table = QStringLiteral("kctj");
+        ReportRequest given = fromTable;
+        given.rows = rows;
+        const QStringList expected {QStringLiteral("938.0000"), QStringLiteral("1172.5000"), QStringLiteral("2110.5000")};
+        QCOMPARE(ReportService::build(fromTable, fx.db()).pages[0].texts(), expected);
+        QCOMPARE(ReportService::build(given, fx.db()).pages[0].texts(), expected);
+        // A table the schema does not know keeps the values as given.
+        given.table = QStringLiteral("cur");
+        QFile g(fx.dir() + QStringLiteral("reports/cur.json"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(R"J({"format":"clgl-report","version":1,"records":[{"kind":"page"},
+                  {"kind":"band","bandType":"detail","height":1000},
+                  {"kind":"field","expression":"cur.进额","width":20000,"height":1000}]})J");
+        g.close();
+        given.layout = QStringLiteral("cur");
+        QCOMPARE(ReportService::build(given, fx.db()).pages[0].texts(), (QStringList {QStringLiteral("938"), QStringLiteral("1172.5")}));
+    }
 };
 
 CLGL_TEST(ReportServiceTest)
