@@ -108,21 +108,32 @@ double numberOf(const FieldDef& f, const QVariant& value)
 
 // Exact where the value is: a Decimal or a text as typed keep every place, so that
 // the rounding sees 100000000.00004999 and not the double nearest to it, which is
-// the double of 100000000.00005.
-Decimal exactNumberOf(const FieldDef& f, const QVariant& value)
+// the double of 100000000.00005. Rounded at the field's places.
+Decimal exactRounded(const FieldDef& f, const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>();
+        return value.value<Decimal>().rounded(f.decimals);
     if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
         bool ok = false;
-        const Decimal d = Decimal::fromString(value.toString(), &ok);
+        const Decimal d = Decimal::fromString(value.toString(), f.decimals, &ok);
         if (ok)
             return d;
     }
     // Whole numbers exactly; doubles (and text with an exponent) by their shortest text.
     if (isIntegral(value))
         return Decimal::fromVariant(value);
-    return Decimal::fromDouble(numberOf(f, value));
+    return Decimal::fromDouble(numberOf(f, value), f.decimals);
+}
+
+// Width as shown with its decimals (sign, integer digits, point, decimals), counted
+// without formatting the value.
+int shownWidth(const Decimal& d, int places)
+{
+    const __int128 units = d.abs().raw();
+    int digits = 1;
+    for (__int128 limit = Decimal(10).raw(); units >= limit && digits < 25; limit *= 10)
+        ++digits;
+    return (d.isNegative() ? 1 : 0) + digits + (places > 0 ? 1 + places : 0);
 }
 
 QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
@@ -132,28 +143,20 @@ QVariant normaliseNumber(const FieldDef& f, const QVariant& value)
                            .arg(shown, f.name).arg(f.width).arg(f.decimals),
                        {}, DbError::Kind::Value);
     };
-    if (f.decimals == 0 && isIntegral(value) && value.typeId() != QMetaType::ULongLong) {
-        const qlonglong n = value.toLongLong();
-        const QString shown = QString::number(n);
-        if (shown.size() > f.width)
-            throw tooWide(shown);
-        return n;
-    }
     if (f.decimals < 0 || f.decimals > Decimal::kPlaces)
         throw DbError(QStringLiteral("字段 %1 的小数位数不受支持").arg(f.name));
     Decimal rounded;
     try {
-        rounded = exactNumberOf(f, value).rounded(f.decimals);
+        rounded = exactRounded(f, value);
     } catch (const std::overflow_error&) {
         throw tooWide(value.toString());
     }
-    // Width as shown with its decimals: sign, integer digits, point, decimals.
-    const QString shown = rounded.toString(f.decimals);
-    if (shown.size() > f.width)
-        throw tooWide(shown);
+    if (shownWidth(rounded, f.decimals) > f.width)
+        throw tooWide(rounded.toString(f.decimals));
     if (f.decimals == 0) {
-        if (rounded.abs() >= Decimal(qint64(9'200'000'000'000'000'000)))
-            throw tooWide(shown);
+        const bool whole = isIntegral(value) && value.typeId() != QMetaType::ULongLong;
+        if (!whole && rounded.abs() >= Decimal(qint64(9'200'000'000'000'000'000)))
+            throw tooWide(rounded.toString(0));
         return qlonglong(rounded.raw() / Decimal(1).raw());
     }
     return rounded.isZero() ? 0.0 : rounded.toDouble(); // no negative zero

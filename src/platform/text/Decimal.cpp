@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -46,50 +47,54 @@ i128 addChecked(i128 a, i128 b)
 
 i128 magnitude(i128 v) { return v < 0 ? -v : v; }
 
-// Digits, an optional point and digits, optional sign; more than kPlaces
-// decimals round half away from zero. Nothing else is accepted.
-bool parse(QStringView s, i128* out)
-{
-    qsizetype i = 0;
+// A number's text cut after kPlaces decimals; the first digit past them decides
+// the rounding at kPlaces itself.
+struct Digits {
+    i128 units = 0; // magnitude in units of 10^-kPlaces, the digits past them cut off
     bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-        negative = s[i] == u'-';
-        ++i;
+    bool halfBeyond = false; // the first digit past kPlaces is 5 or more
+};
+
+// Digits, an optional point and digits, optional sign. Nothing else is accepted.
+template <class Ch>
+bool parse(const Ch* at, const Ch* end, Digits* out)
+{
+    Digits d;
+    if (at < end && (*at == Ch('+') || *at == Ch('-'))) {
+        d.negative = *at == Ch('-');
+        ++at;
     }
-    i128 units = 0;
     int digits = 0, decimals = 0;
-    bool point = false, roundUp = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'.') {
+    bool point = false;
+    for (; at < end; ++at) {
+        const Ch c = *at;
+        if (c == Ch('.')) {
             if (point)
                 return false;
             point = true;
             continue;
         }
-        if (c < u'0' || c > u'9')
+        if (c < Ch('0') || c > Ch('9'))
             return false;
-        const int d = c.unicode() - u'0';
+        const int digit = int(c - Ch('0'));
         ++digits;
         if (!point) {
-            units = addChecked(mulChecked(units, 10), d);
-            if (units >= kLimit / kScale)
+            d.units = addChecked(mulChecked(d.units, 10), digit);
+            if (d.units >= kLimit / kScale)
                 throw std::overflow_error("decimal number out of range");
         } else if (decimals < Decimal::kPlaces) {
-            units = units * 10 + d;
+            d.units = d.units * 10 + digit;
             ++decimals;
         } else if (decimals == Decimal::kPlaces) {
-            roundUp = d >= 5;
+            d.halfBeyond = digit >= 5;
             ++decimals;
         }
     }
     if (digits == 0)
         return false;
     for (; decimals < Decimal::kPlaces; ++decimals)
-        units *= 10;
-    if (roundUp)
-        ++units;
-    *out = checked(negative ? -units : units);
+        d.units *= 10;
+    *out = d;
     return true;
 }
 
@@ -99,6 +104,33 @@ i128 divRound(i128 n, i128 d)
     const i128 q = n / d, r = n % d;
     return r >= d - r ? q + 1 : q;
 }
+
+// Half away from zero at `places` from the cut digits: below kPlaces the cut value
+// reaches a half exactly when the whole text does, as a half is a whole number of units.
+i128 roundedUnits(const Digits& d, int places)
+{
+    i128 m = d.units;
+    if (places >= Decimal::kPlaces) {
+        if (d.halfBeyond)
+            ++m;
+    } else {
+        const i128 step = pow10(Decimal::kPlaces - places);
+        m = divRound(m, step) * step;
+    }
+    return checked(d.negative ? -m : m);
+}
+
+int placesWithin(int places)
+{
+    return places < 0 ? 0 : places > Decimal::kPlaces ? Decimal::kPlaces : places;
+}
+
+constexpr double kPowers[] {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+static_assert(std::size(kPowers) == std::size_t(Decimal::kPlaces) + 1);
+// Below 2^52 units of 10^-p a double is nearer than 10^-p to its neighbours, so at
+// most one text of p places reads back as it.
+constexpr double kUniqueUnits = 4e15;
+constexpr i128 kExactInDouble = i128(1) << 53;
 
 } // namespace
 
@@ -112,27 +144,51 @@ Decimal::Decimal(qint64 v) : m_units(i128(v) * kScale) {}
 
 Decimal Decimal::fromDouble(double d)
 {
+    return fromDouble(d, kPlaces);
+}
+
+Decimal Decimal::fromDouble(double d, int places)
+{
     if (!std::isfinite(d))
         throw std::overflow_error("decimal number out of range");
     if (std::fabs(d) >= 1e24)
         throw std::overflow_error("decimal number out of range");
+    places = placesWithin(places);
+    // Most doubles are the nearest to a number of few places (a price, a whole
+    // quantity). When some text of at most p places reads back as d, that text is the
+    // shortest one, and on the finest grid p where it is the only one no text is made.
+    int p = places;
+    while (p > 0 && std::fabs(d) >= kUniqueUnits / kPowers[p])
+        --p;
+    if (std::fabs(d) < kUniqueUnits / kPowers[p]) {
+        const double scaled = std::nearbyint(d * kPowers[p]);
+        // Both exact, so the quotient is the double nearest to the text of p places.
+        if (scaled / kPowers[p] == d)
+            return fromRaw(i128(qint64(scaled)) * pow10(kPlaces - p));
+    }
     // Fixed notation without a precision is the shortest text that reads back as d.
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
     if (res.ec != std::errc())
         throw std::overflow_error("decimal number out of range");
-    i128 units = 0;
-    parse(QString::fromLatin1(buf, res.ptr - buf), &units);
-    return fromRaw(units);
+    Digits digits;
+    parse(buf, res.ptr, &digits);
+    return fromRaw(roundedUnits(digits, places));
 }
 
 Decimal Decimal::fromString(const QString& text, bool* ok)
 {
-    i128 units = 0;
-    const bool good = parse(QStringView(text).trimmed(), &units);
+    return fromString(text, kPlaces, ok);
+}
+
+Decimal Decimal::fromString(const QString& text, int places, bool* ok)
+{
+    const QStringView s = QStringView(text).trimmed();
+    Digits digits;
+    const bool good = parse(s.utf16(), s.utf16() + s.size(), &digits);
     if (ok)
         *ok = good;
-    return fromRaw(good ? units : 0);
+    return fromRaw(good ? roundedUnits(digits, placesWithin(places)) : 0);
 }
 
 Decimal Decimal::fromVariant(const QVariant& v)
@@ -172,6 +228,21 @@ Decimal Decimal::fromVariant(const QVariant& v)
 
 double Decimal::toDouble() const
 {
+    // Units a double holds exactly: one division, rounded to the nearest double as the
+    // text would be. Larger values first lose the zeros at the end of their places.
+    const i128 m = magnitude(m_units);
+    if (m < kExactInDouble)
+        return double(qint64(m_units)) / kPowers[kPlaces];
+    if (m < (i128(1) << 62)) {
+        qint64 units = qint64(m_units);
+        int places = kPlaces;
+        while (places > 0 && units % 10 == 0) {
+            units /= 10;
+            --places;
+        }
+        if (units < qint64(kExactInDouble) && units > -qint64(kExactInDouble))
+            return double(units) / kPowers[places];
+    }
     // Through the text so the nearest double is chosen, not a sum of rounded parts.
     const QByteArray s = toString().toLatin1();
     double d = 0;
@@ -182,37 +253,35 @@ double Decimal::toDouble() const
 QString Decimal::toString(int places) const
 {
     const Decimal value = places >= 0 ? rounded(places) : *this;
-    i128 m = magnitude(value.m_units);
-    const i128 whole = m / kScale;
+    const i128 m = magnitude(value.m_units);
+    // Sign, up to 32 whole digits, point and kPlaces decimals.
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* at = end;
     i128 frac = m % kScale;
-
-    QString digits;
-    i128 w = whole;
-    do {
-        digits.prepend(QChar(u'0' + int(w % 10)));
-        w /= 10;
-    } while (w > 0);
-
-    QString decimals;
-    for (int i = 0; i < kPlaces; ++i) {
-        decimals.prepend(QChar(u'0' + int(frac % 10)));
+    int shown = places < 0 ? kPlaces : places < kPlaces ? places : kPlaces;
+    for (int i = kPlaces; i > shown; --i)
         frac /= 10;
-    }
     if (places < 0) {
-        while (decimals.endsWith(u'0'))
-            decimals.chop(1);
-    } else if (places < kPlaces) {
-        decimals.truncate(places);
-    } else {
-        decimals += QString(places - kPlaces, u'0');
+        while (shown > 0 && frac % 10 == 0) {
+            frac /= 10;
+            --shown;
+        }
     }
-
-    QString out;
+    for (int i = 0; i < shown; ++i, frac /= 10)
+        *--at = char('0' + int(frac % 10));
+    if (shown > 0)
+        *--at = '.';
+    i128 whole = m / kScale;
+    do {
+        *--at = char('0' + int(whole % 10));
+        whole /= 10;
+    } while (whole > 0);
     if (value.m_units < 0)
-        out += u'-';
-    out += digits;
-    if (!decimals.isEmpty())
-        out += u'.' + decimals;
+        *--at = '-';
+    QString out = QString::fromLatin1(at, end - at);
+    if (places > kPlaces)
+        out += QString(places - kPlaces, u'0');
     return out;
 }
 

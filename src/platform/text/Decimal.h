@@ -26,8 +26,13 @@ public:
     Decimal(float) = delete;
     // The shortest decimal text that reads back as d (so 0.1 is exactly 0.1).
     static Decimal fromDouble(double d);
+    // That text rounded half away from zero at `places` (0..kPlaces), from all its digits.
+    static Decimal fromDouble(double d, int places);
     // "12.5", "-0.03", " 7"; false and 0 when the text is no number.
     static Decimal fromString(const QString& text, bool* ok = nullptr);
+    // Rounded half away from zero at `places` (0..kPlaces) from every digit of the
+    // text: "1.0049999999" is 1.00 at two places, not 1.005 rounded once more.
+    static Decimal fromString(const QString& text, int places, bool* ok = nullptr);
     // A stored value (number or numeric text); null is 0.
     static Decimal fromVariant(const QVariant& v);
 

@@ -5,12 +5,16 @@
 #include "support/TestRegistry.h"
 #include <QDate>
 #include <QTest>
+#include <charconv>
+#include <cmath>
+#include <random>
 
 class SchemaTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void normalise_data();
     void normalise();
+    void doublesStoreAsTheirShortestText();
     void nullTakesTheDefault();
     void createStatementPutsRecnoFirst();
     void textGbkCannotHoldIsRefused_data();
@@ -69,6 +73,48 @@ void SchemaTest::normalise_data()
     QTest::newRow("N whole, decimal below half") << T::N << 15 << 0 << exact("123456789012.49999999") << QVariant(qlonglong(123456789012));
     QTest::newRow("N exponent text") << T::N << 12 << 2 << QVariant("1.5e3") << QVariant(1500.0);
     QTest::newRow("N beyond every width") << T::N << 20 << 0 << QVariant(1e30) << refused;
+    // Whole numbers and values with no more places than the field: no text is made, the result is the same.
+    QTest::newRow("N whole double") << T::N << 14 << 4 << QVariant(250.0) << QVariant(250.0);
+    QTest::newRow("N whole double below zero") << T::N << 14 << 4 << QVariant(-3.0) << QVariant(-3.0);
+    QTest::newRow("N whole double into N(15,0)") << T::N << 15 << 0 << QVariant(-42.0) << QVariant(qlonglong(-42));
+    QTest::newRow("N whole long into N(14,4)") << T::N << 14 << 4 << QVariant(qlonglong(123456789)) << QVariant(123456789.0);
+    QTest::newRow("N whole long at the width") << T::N << 14 << 4 << QVariant(qlonglong(999999999)) << QVariant(999999999.0);
+    QTest::newRow("N whole long too wide") << T::N << 14 << 4 << QVariant(qlonglong(1000000000)) << refused;
+    QTest::newRow("N whole int below zero at the width") << T::N << 8 << 2 << QVariant(-9999) << QVariant(-9999.0);
+    QTest::newRow("N whole int below zero, sign counts") << T::N << 8 << 2 << QVariant(-99999) << refused;
+    QTest::newRow("N whole double too wide") << T::N << 14 << 4 << QVariant(1000000000.0) << refused;
+    QTest::newRow("N fewer places") << T::N << 14 << 4 << QVariant(12.5) << QVariant(12.5);
+    QTest::newRow("N fewer places below zero") << T::N << 8 << 2 << QVariant(-0.3) << QVariant(-0.3);
+    QTest::newRow("N as many places") << T::N << 14 << 4 << QVariant(1234.5678) << QVariant(1234.5678);
+    QTest::newRow("N as many places below zero at the width") << T::N << 8 << 2 << QVariant(-9999.99) << QVariant(-9999.99);
+    QTest::newRow("N widest N(14,4)") << T::N << 14 << 4 << QVariant(999999999.9999) << QVariant(999999999.9999);
+    QTest::newRow("N widest N(14,4) below zero too wide") << T::N << 14 << 4 << QVariant(-999999999.9999) << refused;
+    QTest::newRow("N whole in a field of no places, too wide") << T::N << 3 << 0 << QVariant(1000.0) << refused;
+    // Doubles whose binary value lies on the other side of a rounding boundary: as their shortest text says.
+    QTest::newRow("N sum just above a place") << T::N << 14 << 4 << QVariant(0.1 + 0.2) << QVariant(0.3);
+    QTest::newRow("N 10^8 half, double below it") << T::N << 16 << 4 << QVariant(100000000.00005) << QVariant(100000000.0001);
+    QTest::newRow("N binary trap below zero") << T::N << 8 << 2 << QVariant(-2.675) << QVariant(-2.68);
+    QTest::newRow("N half at the last of four places") << T::N << 14 << 4 << QVariant(1.00005) << QVariant(1.0001);
+    QTest::newRow("N half rounds over the width") << T::N << 14 << 4 << QVariant(999999999.99995) << refused;
+    // More than eight places are rounded once, at the field's places, from every digit.
+    QTest::newRow("N ten places just below half, double") << T::N << 8 << 2 << QVariant(1.0049999999) << QVariant(1.0);
+    QTest::newRow("N ten places just below half, text") << T::N << 8 << 2 << QVariant("1.0049999999") << QVariant(1.0);
+    QTest::newRow("N ten places below zero, text") << T::N << 8 << 2 << QVariant("-2.6749999999") << QVariant(-2.67);
+    QTest::newRow("N ten places into N(15,0), double") << T::N << 15 << 0 << QVariant(2.4999999999) << QVariant(qlonglong(2));
+    QTest::newRow("N ninth place decides at eight") << T::N << 12 << 8 << QVariant("0.123456785") << QVariant(0.12345679);
+    QTest::newRow("N ninth place below half at eight") << T::N << 12 << 8 << QVariant(0.1234567849) << QVariant(0.12345678);
+    // Decimals and text by the same rules.
+    QTest::newRow("N decimal, fewer places") << T::N << 14 << 4 << exact("12.5") << QVariant(12.5);
+    QTest::newRow("N decimal, whole below zero") << T::N << 8 << 2 << exact("-3") << QVariant(-3.0);
+    QTest::newRow("N decimal at the width") << T::N << 8 << 2 << exact("99999.99") << QVariant(99999.99);
+    QTest::newRow("N decimal too wide") << T::N << 8 << 2 << exact("100000") << refused;
+    QTest::newRow("N text whole with blanks") << T::N << 8 << 2 << QVariant(" 7 ") << QVariant(7.0);
+    QTest::newRow("N text below zero") << T::N << 14 << 4 << QVariant("-0.5") << QVariant(-0.5);
+    QTest::newRow("N text rounds over the width") << T::N << 8 << 2 << QVariant("99999.995") << refused;
+    QTest::newRow("N text into N(15,0)") << T::N << 15 << 0 << QVariant("12.5") << QVariant(qlonglong(13));
+    // Past 2^53 units of the last place a double no longer holds every value.
+    QTest::newRow("N beyond 2^53 units") << T::N << 20 << 4 << exact("123456789012345.6789") << QVariant(123456789012345.6789);
+    QTest::newRow("N beyond 2^53 units below zero") << T::N << 21 << 4 << QVariant("-987654321098765.4321") << QVariant(-987654321098765.4321);
     // D: stored as ISO text, the empty date as empty text.
     QTest::newRow("D from QDate") << T::D << 0 << 0 << QVariant(QDate(2024, 3, 5)) << QVariant("2024-03-05");
     QTest::newRow("D from ISO") << T::D << 0 << 0 << QVariant("2024-03-05") << QVariant("2024-03-05");
@@ -106,6 +152,41 @@ void SchemaTest::normalise()
     QCOMPARE(got, expected);
     if (type == FieldType::C || type == FieldType::D)
         QVERIFY(!got.toString().isNull()); // text columns are NOT NULL
+}
+
+// Whatever way a double takes, it is stored (or refused) as its shortest text would be.
+void SchemaTest::doublesStoreAsTheirShortestText()
+{
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 40000; ++i) {
+        const int places = int(rng() % 7);
+        double d = double(rng() % 100000000000000ull) / std::pow(10.0, places);
+        if (i % 2)
+            d = -d;
+        if (i % 5 == 1)
+            d = std::nextafter(d, 0.0);
+        if (i % 5 == 2)
+            d += 0.5 / std::pow(10.0, int(rng() % 5));
+        char buf[512];
+        const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        const QString text = QString::fromLatin1(buf, res.ptr - buf);
+        for (const auto& [width, decimals] : {std::pair {16, 4}, {14, 4}, {14, 2}, {15, 0}, {12, 8}}) {
+            const FieldDef f {QStringLiteral("f"), FieldType::N, width, decimals, {}};
+            QVariant fromDouble, fromText;
+            try {
+                fromDouble = schema::normalise(f, d);
+            } catch (const DbError&) {
+            }
+            try {
+                fromText = schema::normalise(f, text);
+            } catch (const DbError&) {
+            }
+            if (fromDouble != fromText)
+                QFAIL(qPrintable(QStringLiteral("%1 in N(%2,%3): %4, as text %5")
+                                     .arg(text).arg(width).arg(decimals)
+                                     .arg(fromDouble.toString(), fromText.toString())));
+        }
+    }
 }
 
 void SchemaTest::nullTakesTheDefault()

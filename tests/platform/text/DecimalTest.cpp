@@ -2,8 +2,10 @@
 #include "support/TestRegistry.h"
 
 #include <QTest>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -14,6 +16,33 @@ Decimal dec(const char* s)
     if (!ok)
         qFatal("bad test number %s", s);
     return d;
+}
+
+// The shortest text that reads back as d, as the slow way makes it.
+QString shortest(double d)
+{
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+// Doubles as they arrive: few places, their binary neighbours (long shortest texts),
+// halves of a place and sums that miss a place, at every size up to 10^15.
+QList<double> doublesToRound()
+{
+    std::mt19937_64 rng(29);
+    QList<double> out;
+    for (int i = 0; i < 60000; ++i) {
+        const int magnitude = int(rng() % 16), places = int(rng() % 10);
+        const double whole = double(rng() % 10) * std::pow(10.0, magnitude);
+        const double d = (whole + double(rng() % 1000000000)) / std::pow(10.0, places);
+        const double sign = rng() % 2 ? 1.0 : -1.0;
+        out << sign * d << std::nextafter(d, 0.0) << std::nextafter(d, 1e300) << d + 0.5 / std::pow(10.0, places % 5)
+            << d * 0.1 + 0.2;
+    }
+    for (double d : {0.0, -0.0, 1e-12, 0.1 + 0.2, 1.005, 2.675, 100000000.00005, 4503599627370495.5, 1e23, 9.9999999999999982})
+        out << d;
+    return out;
 }
 }
 
@@ -162,6 +191,91 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromDouble(d).toString(), expected);
     }
 
+    void fromDoubleAtPlaces_data()
+    {
+        QTest::addColumn<double>("d");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 250.0 << 4 << "250";
+        QTest::newRow("fewer places below zero") << -0.03 << 4 << "-0.03";
+        QTest::newRow("binary trap") << 2.675 << 2 << "2.68";
+        QTest::newRow("sum misses a place") << 0.1 + 0.2 << 4 << "0.3";
+        QTest::newRow("10^8 half, double below it") << 100000000.00005 << 4 << "100000000.0001";
+        QTest::newRow("ten places just below half") << 1.0049999999 << 2 << "1";
+        QTest::newRow("ten places below zero") << -2.4999999999 << 0 << "-2";
+        QTest::newRow("ninth place at eight") << 0.123456785 << 8 << "0.12345679";
+        QTest::newRow("large whole") << 123456789012345.0 << 8 << "123456789012345";
+        QTest::newRow("large with a half") << 4503599627370495.5 << 0 << "4503599627370496";
+        QTest::newRow("tiny") << 1e-12 << 8 << "0";
+    }
+    void fromDoubleAtPlaces()
+    {
+        QFETCH(double, d);
+        QFETCH(int, places);
+        QFETCH(QString, expected);
+        QCOMPARE(Decimal::fromDouble(d, places).toString(), expected);
+    }
+
+    // A double is the number its shortest text says, rounded once at the places asked
+    // for, whether or not it takes the way without the text.
+    void fromDoubleIsItsShortestText()
+    {
+        const QList<double> doubles = doublesToRound();
+        for (double d : doubles) {
+            const QString text = shortest(d);
+            for (int places = 0; places <= Decimal::kPlaces; ++places) {
+                const Decimal got = Decimal::fromDouble(d, places), want = Decimal::fromString(text, places);
+                if (got != want)
+                    QFAIL(qPrintable(QStringLiteral("%1 at %2 places: %3, its text %4").arg(text).arg(places).arg(got.toString(), want.toString())));
+            }
+            if (Decimal::fromDouble(d) != Decimal::fromString(text))
+                QFAIL(qPrintable(QStringLiteral("%1 at every place").arg(text)));
+        }
+    }
+
+    void fromStringAtPlaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ten places just below half") << "1.0049999999" << 2 << "1";
+        QTest::newRow("half") << "1.005" << 2 << "1.01";
+        QTest::newRow("half below zero") << "-1.005" << 2 << "-1.01";
+        QTest::newRow("below half past eight places") << "-0.49999999999999" << 0 << "0";
+        QTest::newRow("ninth place at eight") << "0.123456785" << 8 << "0.12345679";
+        QTest::newRow("carry into the whole") << " 9.995 " << 2 << "10";
+    }
+    void fromStringAtPlaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, places);
+        QFETCH(QString, expected);
+        bool ok = false;
+        QCOMPARE(Decimal::fromString(text, places, &ok).toString(), expected);
+        QVERIFY(ok);
+    }
+
+    // The double a decimal gives is the one its exact text reads back as, also past
+    // 2^53 units, where it is no longer one division.
+    void toDoubleIsTheNearest()
+    {
+        std::mt19937_64 rng(53);
+        for (int i = 0; i < 100000; ++i) {
+            const int digits = 1 + int(rng() % 32);
+            __int128 units = 0;
+            for (int k = 0; k < digits; ++k)
+                units = units * 10 + __int128(rng() % 10);
+            if (i % 3 == 0)
+                units -= units % 10000; // four places, as stored
+            const Decimal d = Decimal::fromRaw(rng() % 2 ? units : -units);
+            const QByteArray text = d.toString().toLatin1();
+            double want = 0;
+            std::from_chars(text.constData(), text.constData() + text.size(), want);
+            if (d.toDouble() != want)
+                QFAIL(text.constData());
+        }
+    }
+
     void toStringPlaces_data()
     {
         QTest::addColumn<QString>("value");
@@ -174,6 +288,10 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-0.5" << 4 << "-0.5000";
         QTest::newRow("shortest") << "100.10" << -1 << "100.1";
         QTest::newRow("shortest whole") << "100.000" << -1 << "100";
+        QTest::newRow("pad beyond held") << "1.5" << 10 << "1.5000000000";
+        QTest::newRow("every place") << "0.00000001" << 8 << "0.00000001";
+        QTest::newRow("below zero to zero") << "-0.004" << 2 << "0.00";
+        QTest::newRow("widest") << "-999999999999999999999999.99999999" << -1 << "-999999999999999999999999.99999999";
     }
     void toStringPlaces()
     {
