@@ -21,6 +21,19 @@ QString selectList(const QStringList& fields)
     return quoted.join(QStringLiteral(", "));
 }
 
+// The trimmed value begins with the text. A range on the stored value serves every
+// row without leading blanks, and costs a fraction of trimming each row; the rare
+// row with them is trimmed.
+Predicate trimmedBeginsWith(const QString& field, const QString& t)
+{
+    const Predicate plain = Predicate::prefix(field, t);
+    QVariantList binds = plain.binds();
+    binds << t << t;
+    return Predicate::raw(
+        QStringLiteral("(%1) OR (\"%2\" >= ' ' AND \"%2\" < '!' AND substr(trim(\"%2\", ' '), 1, length(?)) = ?)").arg(plain.sql(), field),
+        binds);
+}
+
 // The trimmed value cut to n GBK bytes equals the text.
 Predicate bytesEqual(const QString& field, int n, const QString& t)
 {
@@ -28,15 +41,8 @@ Predicate bytesEqual(const QString& field, int n, const QString& t)
     const QString f = QStringLiteral("trim(\"%1\", ' ')").arg(field);
     if (w > n)
         return Predicate::raw(QStringLiteral("0"));
-    if (w == n) {
-        // A range on the stored value serves every row without leading blanks, and
-        // costs a fraction of trimming each row; the rare row with them is trimmed.
-        const Predicate plain = Predicate::prefix(field, t);
-        QVariantList binds = plain.binds();
-        binds << t << t;
-        return Predicate::raw(
-            QStringLiteral("(%1) OR (\"%2\" >= ' ' AND \"%2\" < '!' AND substr(%3, 1, length(?)) = ?)").arg(plain.sql(), field, f), binds);
-    }
+    if (w == n)
+        return trimmedBeginsWith(field, t);
     // A shorter text matches a whole value, or one whose next character is a
     // two-byte one that the cut at n bytes leaves out. An emptied box matches
     // only empty values: half a character is not nothing.
@@ -125,14 +131,10 @@ std::optional<QVariantMap> goodsByCodeBeginning(Database& db, const QString& cod
     const QString c = text::trim(code);
     if (c.isEmpty())
         return std::nullopt;
-    // The range serves codes stored without blanks in front; the rare others are trimmed.
-    const Predicate plain = Predicate::prefix(QStringLiteral("ypbh"), c);
-    QVariantList binds = plain.binds();
-    binds << c << c;
-    return first(db.rows(QStringLiteral("SELECT ") + selectList(fields) + QStringLiteral(" FROM ypb WHERE (") + plain.sql()
-                             + QStringLiteral(") OR (ypbh >= ' ' AND ypbh < '!' AND substr(trim(ypbh, ' '), 1, length(?)) = ?)"
-                                              " ORDER BY recno LIMIT 1"),
-                         binds));
+    const Predicate p = trimmedBeginsWith(QStringLiteral("ypbh"), c);
+    return first(db.rows(QStringLiteral("SELECT ") + selectList(fields) + QStringLiteral(" FROM ypb") + p.where()
+                             + QStringLiteral(" ORDER BY recno LIMIT 1"),
+                         p.binds()));
 }
 
 std::optional<QVariantMap> firstByPinyin(Database& db, const QString& typed, const Predicate& standing,

@@ -35,20 +35,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
-QFrame* frame(QWidget* parent, const char* name)
-{
-    auto* f = named<QFrame>(parent, name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
-}
 }
 
 Yhwh::Yhwh(QWidget* parent)
     : WorkWindow(QStringLiteral("yhwh"), QStringLiteral("用户维护"), parent, QString::fromUtf8(ErrorConvention::kFoundText))
 {
 
-    QFrame* proof = frame(this, "Shape1");
+    QFrame* proof = sunkenFrame(this, "Shape1");
     auto* proofGrid = new QGridLayout(proof);
     proofGrid->setContentsMargins(14, 12, 14, 12);
     m_actor = box(proof, "Text4");
@@ -64,7 +57,7 @@ Yhwh::Yhwh(QWidget* parent)
     proofGrid->addWidget(m_password, 1, 1);
     proofGrid->addWidget(confirm, 1, 2);
 
-    QFrame* work = frame(this, "Shape2");
+    QFrame* work = sunkenFrame(this, "Shape2");
     auto* workGrid = new QGridLayout(work);
     workGrid->setContentsMargins(14, 12, 14, 12);
     auto* victimLabel = new QLabel(QStringLiteral("要删除操作员姓名"), work);

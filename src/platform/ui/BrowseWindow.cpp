@@ -72,9 +72,7 @@ BrowseWindow::BrowseWindow(BrowseSpec spec, QWidget* parent)
     if (m_spec.frameName.isEmpty()) {
         layout->addLayout(top);
     } else {
-        auto* frame = named<QFrame>(this, m_spec.frameName.toUtf8().constData());
-        frame->setFrameShape(QFrame::StyledPanel);
-        frame->setFrameShadow(QFrame::Sunken);
+        QFrame* frame = sunkenFrame(this, m_spec.frameName.toUtf8().constData());
         top->setContentsMargins(10, 6, 10, 6);
         frame->setLayout(top);
         layout->addWidget(frame);
