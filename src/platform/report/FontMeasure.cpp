@@ -84,13 +84,14 @@ private:
 
 double printedWidth(QStringView text, const QString& fontName, double pointSize, int style)
 {
-    // Kept for the program's life (and never destroyed after the application).
-    static QHash<std::pair<QString, int>, Widths*> fonts;
+    // Kept for the program's life: never destroyed, as font metrics must not outlive
+    // the application, and still reachable at exit, so no leak.
+    static auto* const fonts = new QHash<std::pair<QString, int>, Widths*>;
     static std::pair<QString, int> lastKey;
     static Widths* last = nullptr;
     const std::pair<QString, int> key {fontName, style & 3}; // underline changes no width
     if (!last || key != lastKey) {
-        Widths*& w = fonts[key];
+        Widths*& w = (*fonts)[key];
         if (!w)
             w = new Widths(fontName, key.second);
         lastKey = key;
