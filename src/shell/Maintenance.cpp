@@ -115,6 +115,26 @@ void checkDatabase(const QString& file)
         throw DbError(QStringLiteral("文件%1不是完好的数据库").arg(native(file)));
 }
 
+// Operators in a database file: -1 when the file does not read as a database,
+// 0 when it has no operator table or an empty one.
+int operatorsIn(const QString& file)
+{
+    try {
+        Database db;
+        db.open(file);
+        int count = 0;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                      {QStringLiteral("mmtbl")})
+                .toInt()
+            > 0)
+            count = db.scalar(QStringLiteral("SELECT count(*) FROM mmtbl")).toInt();
+        db.close();
+        return count;
+    } catch (const DbError&) {
+        return -1;
+    }
+}
+
 // Sole use of a set of tables, all or none; a table held elsewhere is named.
 class SoleUse {
 public:
@@ -455,6 +475,10 @@ QString Maintenance::refusedRestoreSource(const QString& dir) const
     const QString dbName = QFileInfo(databaseFile()).fileName();
     if (!QFileInfo(QDir(dir).filePath(dbName)).isFile())
         return QStringLiteral("所选的文件夹中没有数据库文件%1，不能从这里恢复数据。").arg(dbName);
+    // A structure-only folder (such as XF) would leave nobody able to sign in.
+    // A file that does not read as a database is refused by the copy's own check.
+    if (operatorsIn(QDir(dir).filePath(dbName)) == 0)
+        return QStringLiteral("所选的文件夹中的数据库没有操作员，恢复后将无人能够登录，不能从这里恢复数据。");
     return {};
 }
 

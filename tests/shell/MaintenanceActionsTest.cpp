@@ -144,18 +144,30 @@ private Q_SLOTS:
         QCOMPARE(appState().dir1, fx.dir());
     }
 
+    // Refused before the question, and nothing changes.
+    void restoreRefusesAFolderWithoutTheDatabase_data()
+    {
+        QTest::addColumn<bool>("structureOnly");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("no database") << false << "cykdata.db";
+        QTest::newRow("the installation's XF: no operators") << true << "没有操作员";
+    }
+
     void restoreRefusesAFolderWithoutTheDatabase()
     {
+        QFETCH(bool, structureOnly);
+        QFETCH(QString, because);
         ProgramFolderFixture fx;
         QTemporaryDir source;
         RecordingMessages messages;
         RecordingFolderChooser chooser;
-        chooser.reply(source.path());
+        chooser.reply(structureOnly ? fx.dir() + QStringLiteral("XF") : source.path());
         const auto before = folderDigest(dataDirOf(fx.dir()));
         maintenance::restore(nullptr);
         QCOMPARE(chooser.prompts, QStringList{QStringLiteral("请选择恢复的文件所在的目录：")});
         QCOMPARE(messages.shown.size(), 1);
-        QVERIFY(messages.lastText().contains(QStringLiteral("cykdata.db")));
+        QVERIFY2(messages.lastText().contains(because), qPrintable(messages.lastText()));
+        QCOMPARE(messages.shown.last().icon, MsgIcon::Exclamation);
         QCOMPARE(folderDigest(dataDirOf(fx.dir())), before);
         QCOMPARE(appState().dir1, fx.dir());
     }

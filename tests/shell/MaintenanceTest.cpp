@@ -212,26 +212,49 @@ private Q_SLOTS:
         QCOMPARE(folderDigest(dataDirOf(fx.dir())), before);
     }
 
+    // A source nobody could sign in from is refused like one without data.
     void restoreRefusesAFolderWithoutData_data()
     {
-        QTest::addColumn<bool>("dataFolderItself");
-        QTest::newRow("no database file") << false;
-        QTest::newRow("the data folder itself") << true;
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("no database file") << "no database" << "没有数据库文件";
+        QTest::newRow("the data folder itself") << "data folder" << "数据文件夹本身";
+        QTest::newRow("the installation's XF") << "XF" << "没有操作员";
+        QTest::newRow("a backup whose operators were emptied") << "no operators" << "没有操作员";
+        QTest::newRow("a backup without the operator table") << "no operator table" << "没有操作员";
     }
 
     void restoreRefusesAFolderWithoutData()
     {
-        QFETCH(bool, dataFolderItself);
+        QFETCH(QString, source);
+        QFETCH(QString, because);
         ProgramFolderFixture fx;
         fillSample(fx.db());
         const Contents live = contentsOf(fx.db());
-        QTemporaryDir source;
-        writeFile(source.filePath(QStringLiteral("jhzb.dbf")), "not ours");
-        const QString dir = dataFolderItself ? dataDirOf(fx.dir()) : source.path();
+        QTemporaryDir backup;
+        QString dir = backup.path();
+        if (source == QLatin1String("no database")) {
+            writeFile(backup.filePath(QStringLiteral("jhzb.dbf")), "not ours");
+        } else if (source == QLatin1String("data folder")) {
+            dir = dataDirOf(fx.dir());
+        } else if (source == QLatin1String("XF")) {
+            dir = Maintenance(fx.dir()).repairSourceDir();
+        } else {
+            Maintenance(fx.dir()).backup(backup.path());
+            Database copy;
+            copy.open(QDir(backup.path()).filePath(QStringLiteral("cykdata.db")));
+            copy.exec(source == QLatin1String("no operators") ? QStringLiteral("DELETE FROM mmtbl")
+                                                              : QStringLiteral("DROP TABLE mmtbl"));
+            copy.close();
+        }
+        const auto before = folderDigest(dataDirOf(fx.dir()));
         Maintenance m(fx.dir());
-        QVERIFY(!m.refusedRestoreSource(dir).isEmpty());
+        const QString why = m.refusedRestoreSource(dir);
+        QVERIFY2(why.contains(because), qPrintable(why));
         QVERIFY_THROWS_EXCEPTION(Failure, m.restore(dir));
+        QVERIFY(fx.db().isOpen());
         QCOMPARE(contentsOf(fx.db()), live);
+        QCOMPARE(folderDigest(dataDirOf(fx.dir())), before);
     }
 
     // Another copy in the middle of a write: the restore waits its turn, then

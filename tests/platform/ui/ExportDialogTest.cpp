@@ -227,6 +227,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("out")));
         QStringList seen;
+        bool selected = false;
         testsupport::onNextModal([&](QWidget* w) {
             auto* files = w->findChild<QFileDialog*>();
             auto* prompt = w->findChild<QLabel*>(QStringLiteral("prompt"));
@@ -247,7 +248,12 @@ private Q_SLOTS:
             for (auto* c : files->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
                 seen << c->currentText();
             if (choose) {
-                files->selectFile(QDir(tmp.path()).filePath(QStringLiteral("out")));
+                // Typed into the name box, as a user does: selectFile() leaves the box as it is
+                // once the box has the focus, and the window may be active by now or not.
+                const QString out = QDir(tmp.path()).filePath(QStringLiteral("out"));
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("out"));
+                selected = files->selectedFiles() == QStringList{out};
                 QMetaObject::invokeMethod(files, "accept");
             } else {
                 files->reject();
@@ -255,6 +261,7 @@ private Q_SLOTS:
         });
         DialogFolderChooser real;
         const QString got = real.choose(kAgain, tmp.path());
+        QVERIFY(selected || !choose);
         QCOMPARE(got, choose ? QDir(tmp.path()).filePath(QStringLiteral("out")) + QLatin1Char('/') : QString());
         QVERIFY(seen.size() > 2);
         QCOMPARE(seen[0], kAgain);
