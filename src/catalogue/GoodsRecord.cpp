@@ -108,8 +108,9 @@ GoodsRecord::GoodsRecord(Kind kind, QWidget* parent)
             continue;
         const QString field = QString::fromLatin1(s.field);
         auto* b = named<QLineEdit>(this, s.name);
+        // The pricing window's sale price takes no minus, as it takes no letter.
         if (s.bytes == 0)
-            maskNumber(b, s.places == 3 ? 2 : 9, s.places, true);
+            maskNumber(b, s.places == 3 ? 2 : 9, s.places, !(kind == Kind::Pricing && field == QLatin1String("xsj")));
         else if (field == QLatin1String("ypbh"))
             maskDigits(b, 13);
         else

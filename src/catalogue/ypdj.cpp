@@ -29,11 +29,13 @@ class PriceTyping : public GridTextDelegate {
 public:
     struct Hooks {
         std::function<void()> opened;
-        std::function<void(const QString&)> typed;
+        // The price the cell would take from the text typed so far; none when the
+        // cell refuses the text.
+        std::function<void(const std::optional<Decimal>&)> typed;
         std::function<void()> closed;
     };
-    PriceTyping(const PagedTableModel* model, Hooks hooks, QObject* parent)
-        : GridTextDelegate(model, parent)
+    PriceTyping(const PagedTableModel* model, Hooks hooks, Refusal refusal, QObject* parent)
+        : GridTextDelegate(model, parent, std::move(refusal))
         , m_hooks(std::move(hooks))
     {
     }
@@ -52,6 +54,15 @@ void warnOf(const char* text)
 {
     Messages::warn(QString::fromUtf8(text));
 }
+
+// A price below zero is refused as a letter is: the cell keeps its price.
+QString priceRefusal(int, const QString& field, const QString& typed)
+{
+    if (field != QLatin1String("gjdj"))
+        return QString();
+    Decimal price;
+    return GridTextDelegate::numberOf(typed, price) && price.isNegative() ? QStringLiteral("这一列不能输入负数！") : QString();
+}
 }
 
 QWidget* PriceTyping::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -60,9 +71,16 @@ QWidget* PriceTyping::createEditor(QWidget* parent, const QStyleOptionViewItem& 
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == ColPrice) {
         if (m_hooks.opened)
             m_hooks.opened();
-        connect(line, &QLineEdit::textEdited, line, [this](const QString& t) {
-            if (m_hooks.typed)
-                m_hooks.typed(t);
+        // Only what the cell would take goes on: a box shown from under a keystroke
+        // would take the focus, and the grid would delete the editor beneath it.
+        connect(line, &QLineEdit::textEdited, line, [this, row = index.row()](const QString& t) {
+            if (!m_hooks.typed)
+                return;
+            Decimal price;
+            if (refusalOf(row, QStringLiteral("gjdj"), t).isEmpty() && numberOf(t, price))
+                m_hooks.typed(price);
+            else
+                m_hooks.typed(std::nullopt);
         });
     }
     return editor;
@@ -94,9 +112,9 @@ Ypdj::Ypdj(QWidget* parent)
     m_grid->setModel(m_batches);
     m_priceTyping = new PriceTyping(m_batches,
                                     {[this] { runUnguarded([this] { priceOpened(); }); },
-                                     [this](const QString& t) { runUnguarded([&] { priceTyped(t); }); },
+                                     [this](const std::optional<Decimal>& price) { runUnguarded([&] { priceTyped(price); }); },
                                      [this] { runUnguarded([this] { priceClosed(); }); }},
-                                    m_grid);
+                                    priceRefusal, m_grid);
     m_grid->setItemDelegate(m_priceTyping);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
@@ -221,12 +239,11 @@ void Ypdj::priceOpened()
 }
 
 // 最近进价 follows the typing as far as the cell would take the text.
-void Ypdj::priceTyped(const QString& typed)
+void Ypdj::priceTyped(const std::optional<Decimal>& price)
 {
     if (!m_priceBefore)
         return;
-    Decimal price;
-    setHeld(QStringLiteral("zjjj"), GridTextDelegate::numberOf(typed, price) ? price : *m_priceBefore);
+    setHeld(QStringLiteral("zjjj"), price.value_or(*m_priceBefore));
 }
 
 void Ypdj::priceClosed()

@@ -35,7 +35,7 @@ private:
     bool commitBatch();
     bool leaveBatch();
     void priceOpened();
-    void priceTyped(const QString& typed);
+    void priceTyped(const std::optional<Decimal>& price);
     void priceClosed();
     void cellEntered(const QModelIndex& current, const QModelIndex& previous);
     void stockFromBatches();

@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 #include "PickTestSupport.h"
 #include "support/Fixture.h"
+#include "support/ModalHelper.h"
 #include "support/TestRegistry.h"
 #include "support/Typing.h"
 #include "state/Lifecycle.h"
@@ -8,6 +9,9 @@
 #include "catalogue/ypdj.h"
 #include "platform/ui/CodeCombo.h"
 #include "platform/ui/Messages.h"
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -110,6 +114,27 @@ QVariant batchField(Database& db, int recno, const char* f)
     return db.scalar(QStringLiteral("SELECT \"%1\" FROM yphb WHERE recno = ?").arg(QString::fromLatin1(f)), {recno});
 }
 
+// The real message boxes in place of the test's recorder, while it lives.
+struct RealBoxes {
+    MessageBackend* previous = Messages::backend();
+    RealBoxes() { Messages::setBackend(nullptr); }
+    ~RealBoxes() { Messages::setBackend(previous); }
+};
+
+// Answers every real box over `window` with Return, as a user would, noting its
+// text; the test stops the last one waiting (testsupport::stopModalHelpers).
+void answerBoxes(QStringList& seen, QWidget* window)
+{
+    testsupport::onNextModal(
+        [&seen, window](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            seen << (box ? box->text() : w->windowTitle());
+            answerBoxes(seen, window);
+            QTest::keyClick(w, Qt::Key_Return);
+        },
+        window, 60000);
+}
+
 // A batch row's edited fields as stored, in one comparable text.
 QString batchRow(Database& db, int recno)
 {
@@ -153,6 +178,45 @@ private Q_SLOTS:
         w.button("Command3")->click();
         w.type("txtXsj", QStringLiteral("5"));
         QCOMPARE(w.box("txtKcje")->text(), QStringLiteral("50.00"));
+    }
+
+    // The sale price takes no minus, as it takes no letter: typed, the minus is left
+    // out; pasted with it, the price is not taken.
+    void salePriceTakesNothingBelowZero_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("value");
+        QTest::newRow("typed") << false << "5" << 5.0 << 50.0;
+        QTest::newRow("pasted") << true << "4.00" << 4.0 << 30.0;
+    }
+    void salePriceTakesNothingBelowZero()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, shown);
+        QFETCH(double, price);
+        QFETCH(double, value);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.click(w.button("Command3"));
+        QLineEdit* box = w.box("txtXsj");
+        w.click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("-5"));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            testsupport::typeText(box, QStringLiteral("-5"));
+        }
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(w.box("txtKcje")->text(), QString::number(value, 'f', 2));
+        RecordingMessages rec;
+        w.click(w.button("Command2"));
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("更新成功")});
+        QCOMPARE(goodsField(fx.db(), 1, "xsj").toDouble(), price);
+        QCOMPARE(goodsField(fx.db(), 1, "kcje").toDouble(), value);
     }
 
     void batchesSetStockAndLatestPriceAndSaveWritesBoth()
@@ -273,6 +337,46 @@ private Q_SLOTS:
         QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), price);
         QCOMPARE(batchField(fx.db(), 1, "gjdj").toDouble(), price);
         QCOMPARE(w.box("txtZjjj")->text(), shown);
+    }
+
+    // A price the cell refuses, typed key by key with the real message boxes: no box
+    // while typing (a box would take the focus and close the editor under the
+    // keystroke), one box when the price is entered, and 最近进价 and the batch keep
+    // what they held.
+    void aRefusedPriceIsRefusedOnceWhenEntered_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ten digits") << "1234567890" << "数值 1234567890.0000 超出字段 gjdj 的宽度 N(14,4)";
+        QTest::newRow("rounded to ten digits") << "999999999.99995" << "数值 1000000000.0000 超出字段 gjdj 的宽度 N(14,4)";
+        QTest::newRow("below zero") << "-2" << "这一列不能输入负数！";
+        QTest::newRow("below zero in places") << "-0.5" << "这一列不能输入负数！";
+    }
+    void aRefusedPriceIsRefusedOnceWhenEntered()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ProgramFolderFixture fx;
+        fill(fx.db());
+        Window w;
+        w.click(w.button("Command3"));
+        RealBoxes real;
+        QStringList seen;
+        answerBoxes(seen, &w.w);
+        QPointer<QLineEdit> editor = w.typeOver(0, 2, typed);
+        QVERIFY(editor);
+        QCOMPARE(seen, QStringList {});
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(w.box("txtZjjj")->text(), QStringLiteral("3.00"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(seen, QStringList {message});
+        QCOMPARE(cell(w.grid(), 0, 2), QStringLiteral("3"));
+        QCOMPARE(w.box("txtZjjj")->text(), QStringLiteral("3.00"));
+        w.click(w.button("Command2"));
+        QTRY_COMPARE(seen, (QStringList {message, QStringLiteral("更新成功")}));
+        testsupport::stopModalHelpers(false);
+        QCOMPARE(goodsField(fx.db(), 1, "zjjj").toDouble(), 3.0);
+        QCOMPARE(batchField(fx.db(), 1, "gjdj").toDouble(), 3.0);
     }
 
     void leavingTheGridFromAQuantitySetsTheStock_data()

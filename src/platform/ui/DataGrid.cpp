@@ -32,33 +32,45 @@ void GridTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     const auto* box = qobject_cast<QLineEdit*>(editor);
     if (!box)
         return;
-    const QString field = m_model->columns().value(index.column()).field;
-    const QString typed = box->text();
-    if (m_refusal) {
-        const QString why = m_refusal(index.row(), field, typed);
-        if (!why.isEmpty()) {
-            Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-            return;
-        }
-    }
-    const FieldDef* f = schema::get(m_model->table()).field(field);
-    QVariant value = typed;
-    if (f && f->type == FieldType::N) {
-        Decimal d;
-        if (!numberOf(typed, d)) {
-            Messages::show(QStringLiteral("这一列只能输入数字！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-            return;
-        }
-        value = d.toVariant();
-    } else if (f && f->type == FieldType::D) {
-        const QDate day = text::parseDate(typed);
-        if (!day.isValid() && !text::trim(typed).isEmpty()) {
-            Messages::show(QStringLiteral("请按“年.月.日”输入日期！"), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
-            return;
-        }
-        value = day.isValid() ? QVariant(day) : QVariant(QString());
+    QVariant value;
+    const QString why = refusalOf(index.row(), m_model->columns().value(index.column()).field, box->text(), &value);
+    if (!why.isEmpty()) {
+        Messages::show(why, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
+        return;
     }
     model->setData(index, value, Qt::EditRole);
+}
+
+QString GridTextDelegate::refusalOf(int row, const QString& field, const QString& typed, QVariant* value) const
+{
+    if (m_refusal) {
+        const QString why = m_refusal(row, field, typed);
+        if (!why.isEmpty())
+            return why;
+    }
+    const FieldDef* f = schema::get(m_model->table()).field(field);
+    QVariant taken = typed;
+    if (f && f->type == FieldType::N) {
+        Decimal d;
+        if (!numberOf(typed, d))
+            return QStringLiteral("这一列只能输入数字！");
+        taken = d.toVariant();
+        try {
+            schema::normalise(*f, taken);
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::Value)
+                throw;
+            return e.message();
+        }
+    } else if (f && f->type == FieldType::D) {
+        const QDate day = text::parseDate(typed);
+        if (!day.isValid() && !text::trim(typed).isEmpty())
+            return QStringLiteral("请按“年.月.日”输入日期！");
+        taken = day.isValid() ? QVariant(day) : QVariant(QString());
+    }
+    if (value)
+        *value = taken;
+    return QString();
 }
 
 bool GridTextDelegate::numberOf(const QString& typed, Decimal& value)

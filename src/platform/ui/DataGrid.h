@@ -23,8 +23,14 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // Why the cell of `field` in `row` refuses typed text (empty: it takes it, and
+    // `value` is what it writes): the window's refusal first, then the field's
+    // type, and for a number the field's width. The one rule of the cell, for its
+    // commit and for whatever follows the typing.
+    QString refusalOf(int row, const QString& field, const QString& typed, QVariant* value = nullptr) const;
+
     // The number a cell of a numeric field takes from typed text (blank is 0);
-    // false when the cell refuses the text.
+    // false when the text is no number.
     static bool numberOf(const QString& typed, Decimal& value);
 
 private:
