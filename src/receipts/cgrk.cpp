@@ -344,7 +344,9 @@ void Cgrk::build()
                                          {QStringLiteral("ypsl"), QStringLiteral("数量")},
                                          {QStringLiteral("cs"), QStringLiteral("厂商")}},
                                         quick);
-    m_quick->addBox(m_pinyin, {});
+    catalogue::QuickEntry::Box pinyinRule;
+    pinyinRule.readsAfresh = m_variant.pinyinReadsAfresh;
+    m_quick->addBox(m_pinyin, pinyinRule);
     m_goods = m_quick->goods();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->verticalHeader()->hide();

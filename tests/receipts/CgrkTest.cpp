@@ -555,6 +555,28 @@ private Q_SLOTS:
         QCOMPARE(grid(w)->model()->rowCount(), 4);
     }
 
+    // Deleting the typed letters widens the grid at each keystroke; the emptied box
+    // lists every goods item at once, and leaving it fills nothing.
+    void emptiedPinyinBoxListsEveryGoods()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        CgrkWindow w;
+        w.header();
+        auto* pinyin = w.text(6);
+        testsupport::typeText(pinyin, QStringLiteral("DX"));
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QTest::keyClick(pinyin, Qt::Key_Backspace);
+        QCOMPARE(grid(w)->model()->rowCount(), 3);
+        QTest::keyClick(pinyin, Qt::Key_Backspace);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        leave(pinyin);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QVERIFY(w.row(1).isFree());
+        QVERIFY(rec.shown.isEmpty());
+    }
+
     void goodsGrid()
     {
         ProgramFolderFixture fx;
