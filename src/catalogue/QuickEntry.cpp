@@ -100,15 +100,23 @@ void QuickEntry::edited(QLineEdit* box)
     }
     const QString typed = text::trim(box->text());
     const int bytes = text::gbkWidth(typed);
-    // An emptied or overlong text leaves the narrowing that stands.
-    if (bytes < 1 || bytes > b->rule.narrowBytes)
+    // An emptied or overlong text sets no narrowing. Emptied, the grid shows at once
+    // what the standing narrowing lets through now.
+    if (bytes < 1) {
+        m_goods->refresh();
+        return;
+    }
+    if (bytes > b->rule.narrowBytes)
         return;
     b->length = int(typed.size());
     const TypedFilter rule = b->rule.filter;
     const int n = b->length;
-    SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [rule, n](const QString& t) {
-                                      return typedFilter(rule, n, t);
-                                  }));
+    if (b->rule.readsAfresh)
+        SharedFilters::instance().set(kGoods, TableFilter::fromBox(box, [rule, n](const QString& t) {
+                                          return typedFilter(rule, n, t);
+                                      }));
+    else
+        SharedFilters::instance().set(kGoods, TableFilter::whileAlive(box, [p = typedFilter(rule, n, typed)] { return p; }));
     m_grid->show();
     m_goods->refresh();
 }

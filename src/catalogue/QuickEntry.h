@@ -1,11 +1,11 @@
 #pragma once
 // Quick entry of a document window: a goods grid over ypb and one or more
 // mnemonic boxes bound to ranges of the entry rows. Typing in a box narrows the
-// shared goods table (SharedFilters, the box's TypedFilter, read afresh); leaving
-// the box fills the first free row of its range with the first goods item under
-// the narrowing; a double-click on the grid fills the first free row of the
-// grid's range with the goods under the line. A code look-up in a row is not
-// touched by any of this: it searches the whole goods master.
+// shared goods table (SharedFilters, the box's TypedFilter on its text, read
+// afresh or held as typed); leaving the box fills the first free row of its range
+// with the first goods item under the narrowing; a double-click on the grid fills
+// the first free row of the grid's range with the goods under the line. A code
+// look-up in a row is not touched by any of this: it searches the whole goods master.
 //
 //   QuickEntry::Setup s;                          // goodsFill(), rows 1-15
 //   s.mayNarrow = [this] { return storeChosen(); }; // false: the box is emptied
@@ -62,6 +62,9 @@ public:
         int from = 1, to = 0;   // the rows a leave fills
         int narrowBytes = 12;   // a text of 1 to this many GBK bytes narrows
         int leaveBytes = 8;     // a leave with more fills nothing
+        // The narrowing reads the box's text afresh at each read; false: it keeps the
+        // text of the edit that set it, so an emptied or overlong box changes nothing.
+        bool readsAfresh = true;
         // The box's handlers run under the error convention with this text; none: unguarded.
         std::optional<QString> errorText = QString::fromUtf8(ErrorConvention::kFoundText);
     };

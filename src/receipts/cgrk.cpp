@@ -344,7 +344,9 @@ void Cgrk::build()
                                          {QStringLiteral("ypsl"), QStringLiteral("数量")},
                                          {QStringLiteral("cs"), QStringLiteral("厂商")}},
                                         quick);
-    m_quick->addBox(m_pinyin, {});
+    catalogue::QuickEntry::Box pinyinRule;
+    pinyinRule.readsAfresh = m_variant.pinyinReadsAfresh;
+    m_quick->addBox(m_pinyin, pinyinRule);
     m_goods = m_quick->goods();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->verticalHeader()->hide();
@@ -591,9 +593,14 @@ void Cgrk::recompute()
     showMoney(m_saleTotal, m_saleSum);
 }
 
+bool Cgrk::ofDocumentCategory(const QString& goodsCategory) const
+{
+    return !m_variant.categoryRequired || ofCategory(goodsCategory, m_category->text());
+}
+
 bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 {
-    if (!m_variant.categoryRequired || ofCategory(goodsCategory, m_category->text()))
+    if (ofDocumentCategory(goodsCategory))
         return true;
     hint(kOtherCategory);
     deleteRow(row);
@@ -604,8 +611,13 @@ void Cgrk::pick(EntryRow& row)
 {
     catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
     pick.refusalKeepsFocus = m_variant.pickRefusalKeepsFocus;
-    pick.run(this, *m_rows, row,
-             [this](EntryRow& r, const QVariantMap&) { return acceptCategory(r, exchange().text(QStringLiteral("lb"))); });
+    // A pick refused for its category leaves the row as it was.
+    pick.run(this, *m_rows, row, [this](EntryRow&, const QVariantMap&) {
+        if (ofDocumentCategory(exchange().text(QStringLiteral("lb"))))
+            return true;
+        hint(kOtherCategory);
+        return false;
+    });
     m_goods->refresh();
     recompute();
 }

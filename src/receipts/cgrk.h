@@ -41,6 +41,7 @@ struct ReceiptVariant {
     bool staffRequired = true;           // buyer, keeper and supplier lists at the save
     bool keepsRowDetails = false;        // a deleted or posted row keeps alias, maker and approval
     bool pickRefusalKeepsFocus = false;  // a pick refused under an empty row leaves the focus on its button
+    bool pinyinReadsAfresh = true;       // the pinyin narrowing follows the box's text; false: holds its last text
     QString background;                  // the window's picture under the program folder; empty: none
     QString dateCaption, supplierCodeCaption, supplierNameCaption, screenTotalCaption, printCaption;
     QString entryHint;                   // beside the pinyin box; empty: none
@@ -77,6 +78,8 @@ private:
     void recompute();
     void pick(EntryRow& row);
     void pickLeft();
+    bool ofDocumentCategory(const QString& goodsCategory) const;
+    // Of another category: the message, then the row's delete.
     bool acceptCategory(EntryRow& row, const QString& goodsCategory);
 
     // Header and pinyin box.

@@ -16,6 +16,7 @@ ReceiptVariant Djrk::variant()
     v.staffRequired = false;
     v.keepsRowDetails = true;
     v.pickRefusalKeepsFocus = true;
+    v.pinyinReadsAfresh = false;
     v.background = QStringLiteral("pic/bg9.gif");
     v.dateCaption = QStringLiteral("入库日期");
     v.supplierCodeCaption = QStringLiteral("供商编号");

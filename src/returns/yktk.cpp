@@ -300,7 +300,11 @@ void Yktk::clearFilters()
 void Yktk::copyChoice()
 {
     const allocation::AllocationChoice c = allocation::allocationPicker::chosen();
+    const bool another = m_allocation->text() != c.number;
     m_allocation->setText(c.number);
+    // The lines' filter reads the box, so a shown grid lists the copied number's lines now.
+    if (another && !m_grid->isHidden())
+        m_lines->refresh();
     m_requester->setEditText(c.requester);
     m_store->setEditText(c.store);
     m_department->setEditText(c.department);

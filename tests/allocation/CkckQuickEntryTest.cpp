@@ -163,11 +163,15 @@ private Q_SLOTS:
         QCOMPARE(w.listed(), split("6,7"));
         QTest::keyClick(b, Qt::Key_Backspace);
         QCOMPARE(w.listed(), split("1,6,7"));
-        // Emptied: no new narrowing and no redraw, but the filter reads the empty text:
-        // every goods item in stock passes.
+        // Emptied: no new narrowing, but the filter reads the empty text, and the grid
+        // at once lists every goods item in stock; leaving the empty box fills nothing.
         QTest::keyClick(b, Qt::Key_Backspace);
-        QCOMPARE(w.listed(), split("1,6,7"));
+        QCOMPARE(w.listed(), split("1,2,3,6,7,8"));
         QCOMPARE(passing(fx.db()), split("1,2,3,6,7,8"));
+        leave(b);
+        QCOMPARE(w.listed(), split("1,2,3,6,7,8"));
+        for (int n = 1; n <= 15; ++n)
+            QVERIFY(w.row(n).isFree());
         // Eleven and twelve letters pass nothing; the thirteenth sets no filter.
         testsupport::typeText(b, QStringLiteral("ABXABXABXAB"));
         QVERIFY(w.listed().isEmpty());

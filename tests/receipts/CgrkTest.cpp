@@ -468,13 +468,12 @@ private Q_SLOTS:
         QTest::mouseClick(w.row(1).button(QStringLiteral("pick")), Qt::LeftButton);
         QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("阿莫西林"));
         QCOMPARE(w.row(1).text(QStringLiteral("amount")), QStringLiteral("6.00"));
-        // Goods of another category: refused, the row is empty.
+        // Goods of another category: refused, the row keeps its goods.
         standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(4)); };
         QTest::mouseClick(w.row(1).button(QStringLiteral("pick")), Qt::LeftButton);
-        QCOMPARE(rec.texts(), (QStringList {kOther, kDeleted}));
-        QVERIFY(w.row(1).isFree());
-        QVERIFY(w.row(1).text(QStringLiteral("maker")).isEmpty());
-        QCOMPARE(w.text(129)->text(), QStringLiteral("0.00"));
+        QCOMPARE(rec.texts(), QStringList {kOther});
+        QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("阿莫西林"));
+        QCOMPARE(w.text(129)->text(), QStringLiteral("6.00"));
         // A confirmed pick; leaving the button resets the variables but alias, maker and approval.
         rec.clear();
         standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(2)); };
@@ -486,6 +485,47 @@ private Q_SLOTS:
         QVERIFY(exchange().text(QStringLiteral("bh")).isEmpty());
         QVERIFY(exchange().number(QStringLiteral("jj")).isZero());
         QCOMPARE(exchange().text(QStringLiteral("ccs")), QStringLiteral("澄岭药厂"));
+    }
+
+    // A pick of goods of another category says so and leaves the row as it was,
+    // goods, quantity, prices and totals, whether it held goods or not.
+    void refusedPickLeavesTheRow_data()
+    {
+        QTest::addColumn<int>("picked");
+        QTest::newRow("a row holding goods") << 1;
+        QTest::newRow("an empty row") << 2;
+    }
+    void refusedPickLeavesTheRow()
+    {
+        QFETCH(int, picked);
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        StandIns standIns;
+        CgrkWindow w;
+        w.header();
+        w.line(1, code(1), QStringLiteral("4"), QStringLiteral("3.5"));
+        QCOMPARE(w.text(129)->text(), QStringLiteral("14.00"));
+        const auto held = [&](int n) {
+            QStringList out;
+            for (const char* k : {"code", "name", "spec", "unit", "quantity", "price", "amount", "alias", "maker", "approval"})
+                out << w.box(n, k)->text();
+            out << w.row(n).number(QStringLiteral("sale")).toString() << w.row(n).number(QStringLiteral("saleAmount")).toString();
+            return out;
+        };
+        const QStringList before = held(picked);
+        const QString docTotal = w.text(120)->text();
+        RecordingMessages rec;
+        standIns.act(QStringLiteral("xy")) = [&] { pickGoods(fx.db(), code(4)); }; // 中成药
+        QTest::mouseClick(w.row(picked).button(QStringLiteral("pick")), Qt::LeftButton);
+        QCOMPARE(standIns.opened(QStringLiteral("xy")), 1);
+        QCOMPARE(rec.texts(), QStringList {kOther});
+        QCOMPARE(rec.shown[0].icon, MsgIcon::None);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("提示"));
+        QCOMPARE(held(picked), before);
+        QCOMPARE(w.row(1).text(QStringLiteral("code")), code(1));
+        QCOMPARE(w.text(129)->text(), QStringLiteral("14.00"));
+        QCOMPARE(w.text(120)->text(), docTotal);
+        QCOMPARE(w.w.focusWidget(), w.box(picked, "quantity"));
     }
 
     void pinyinBox_data()
@@ -553,6 +593,28 @@ private Q_SLOTS:
         QTest::mouseClick(w.command(1), Qt::LeftButton);
         QVERIFY(!SharedFilters::instance().has(QStringLiteral("ypb")));
         QCOMPARE(grid(w)->model()->rowCount(), 4);
+    }
+
+    // Deleting the typed letters widens the grid at each keystroke; the emptied box
+    // lists every goods item at once, and leaving it fills nothing.
+    void emptiedPinyinBoxListsEveryGoods()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        CgrkWindow w;
+        w.header();
+        auto* pinyin = w.text(6);
+        testsupport::typeText(pinyin, QStringLiteral("DX"));
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QTest::keyClick(pinyin, Qt::Key_Backspace);
+        QCOMPARE(grid(w)->model()->rowCount(), 3);
+        QTest::keyClick(pinyin, Qt::Key_Backspace);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        leave(pinyin);
+        QCOMPARE(grid(w)->model()->rowCount(), 4);
+        QVERIFY(w.row(1).isFree());
+        QVERIFY(rec.shown.isEmpty());
     }
 
     void goodsGrid()

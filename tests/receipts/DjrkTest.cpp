@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 #include "state/Lifecycle.h"
 #include "receipts/ReceiptWindows.h"
+#include "platform/db/PagedTableModel.h"
 #include "platform/db/SharedFilters.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Messages.h"
@@ -94,6 +95,42 @@ private Q_SLOTS:
         for (const char* t : {"入库日期", "供商编号", "供应商名", "本单金额", "生产批号", "有效期至", "生产日期", "批准文号",
                               "录首拼后到唯一个商品后回车即可录到下面"})
             QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
+    }
+
+    // The pinyin narrowing holds the text it was set for: a box emptied, or taken past
+    // twelve characters by a paste, keeps the last narrowing's list, now and at the next redraw.
+    void pinyinKeepsTheLastNarrowing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("emptied") << "DX" << 2 << "";
+        QTest::newRow("pasted past twelve") << "D" << 0 << "XXXXXXXXXXXX";
+    }
+    void pinyinKeepsTheLastNarrowing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, backspaces);
+        QFETCH(QString, pasted);
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        DjrkWindow w;
+        choose(&w.w, "Combo1", QStringLiteral("中心库"));
+        choose(&w.w, "Combo20", QStringLiteral("西药"));
+        QLineEdit* pinyin = w.text(6);
+        testsupport::typeText(pinyin, typed);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(pinyin, Qt::Key_Backspace);
+        if (!pasted.isEmpty())
+            pinyin->insert(pasted);
+        auto* goods = qobject_cast<PagedTableModel*>(grid(w)->model());
+        QCOMPARE(goods->rowCount(), 3); // DH, DX, DGW
+        goods->refresh();
+        QCOMPARE(goods->rowCount(), 3);
+        leave(pinyin);
+        QVERIFY(w.row(1).isFree());
+        QVERIFY(rec.shown.isEmpty());
     }
 
     // Rows by code, pick, grid, pinyin and new goods, with no category and goods of any category;

@@ -209,6 +209,45 @@ private Q_SLOTS:
         QCOMPARE(t.grid()->isVisible(), confirmed);
     }
 
+    // A number the "..." button copies into the shown grid's box lists its lines at
+    // once, before the box is left, and a double-click on them fills a row.
+    void anotherPickListsItsLinesAtOnce()
+    {
+        ProgramFolderFixture fx;
+        fixture(fx.db());
+        registerPicker();
+        Window t;
+        QApplication::setActiveWindow(&t.w);
+        QVERIFY(QTest::qWaitForWindowActive(&t.w));
+        RecordingMessages rec;
+        const auto pick = [&](const QString& number) {
+            testsupport::ModalScript script;
+            script.expect(QStringLiteral("ckln"), [number](QWidget* w) {
+                chooseAllocation(number);
+                static_cast<QDialog*>(w)->accept();
+            });
+            t.command(2)->click();
+            const bool ran = script.verify();
+            QApplication::setActiveWindow(&t.w);
+            // The focus comes back to the button from a row box.
+            t.box(1, "quantity")->setFocus();
+            t.command(2)->setFocus();
+            return ran;
+        };
+        QVERIFY(pick(kAllocation));
+        QCOMPARE(t.text(12)->text(), kAllocation);
+        leave(t.text(12));
+        QCOMPARE(t.grid()->model()->rowCount(), 5);
+        QVERIFY(pick(kOtherAllocation));
+        QCOMPARE(t.text(12)->text(), kOtherAllocation);
+        QCOMPARE(t.grid()->model()->rowCount(), 1);
+        QCOMPARE(t.grid()->model()->index(0, 0).data().toString(), kOtherAllocation);
+        doubleClickCell(t.grid(), 0, 2);
+        QCOMPARE(t.shown(1), filled(1, "盒", "6.00", "50.00", "300.00", "西药", "5", "250", "B1"));
+        QCOMPARE(t.text(7)->text(), QStringLiteral("300.00"));
+        QCOMPARE(rec.texts(), (QStringList {kPickHint, kPickHint}));
+    }
+
     // The grid lists the lines whose number begins with the box's text.
     void leavingTheAllocationNumberShowsItsLines_data()
     {
