@@ -91,6 +91,7 @@ AdjustmentWindow::AdjustmentWindow(const AdjustmentKind& kind, QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_store);
 }
 
 AdjustmentWindow::~AdjustmentWindow() = default;
