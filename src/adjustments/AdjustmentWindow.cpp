@@ -91,6 +91,7 @@ AdjustmentWindow::AdjustmentWindow(const AdjustmentKind& kind, QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_store);
 }
 
 AdjustmentWindow::~AdjustmentWindow() = default;
@@ -136,8 +137,7 @@ void AdjustmentWindow::build()
     m_note = box("Text3", 520, false);
     m_clerk = box("Text4", 100, true);
     const auto list = [this](const char* name) {
-        auto* c = named<CodeCombo>(this, name);
-        c->setEditable(false);
+        auto* c = named<CodeCombo>(this, name, CodeCombo::Listed);
         c->setFixedWidth(110);
         return c;
     };

@@ -160,6 +160,7 @@ Ckck::Ckck(QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_store);
 }
 
 Ckck::~Ckck() = default;

@@ -186,6 +186,7 @@ Cgrk::Cgrk(const ReceiptVariant& variant, QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_date);
 }
 
 Cgrk::~Cgrk() = default;

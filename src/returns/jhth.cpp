@@ -108,6 +108,7 @@ Jhth::Jhth(QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_receipt);
 }
 
 Jhth::~Jhth() = default;

@@ -115,6 +115,7 @@ Yktk::Yktk(QWidget* parent)
     build();
     connectRows();
     load([this] { loadWindow(); });
+    DocumentWindow::openIn(m_allocation);
 }
 
 Yktk::~Yktk() = default;

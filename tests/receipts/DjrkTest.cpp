@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/ReportService.h"
+#include <QApplication>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -131,6 +132,29 @@ private Q_SLOTS:
         leave(pinyin);
         QVERIFY(w.row(1).isFree());
         QVERIFY(rec.shown.isEmpty());
+    }
+
+    // The window opens in the receipt date, not in row 1, so that choosing 入何库 first
+    // leaves no row behind that wants a storehouse; row 1 then takes its code.
+    void choosingTheStorehouseFirstSaysNothing()
+    {
+        ProgramFolderFixture fx;
+        smallCatalogue(fx.db());
+        RecordingMessages rec;
+        DjrkWindow w;
+        QApplication::setActiveWindow(&w.w);
+        QVERIFY(QTest::qWaitForWindowActive(&w.w));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w.w, QStringLiteral("Text1")));
+        auto* store = child<QComboBox>(&w.w, QStringLiteral("Combo1"));
+        chooseByMouse(store, QStringLiteral("中心库"));
+        QCOMPARE(store->currentText(), QStringLiteral("中心库"));
+        QCOMPARE(rec.texts(), QStringList());
+        QTest::mouseClick(w.box(1, "code"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.box(1, "code"));
+        testsupport::typeText(w.box(1, "code"), code(1));
+        QTest::keyClick(w.box(1, "code"), Qt::Key_Tab);
+        QCOMPARE(w.row(1).text(QStringLiteral("name")), QStringLiteral("阿莫西林"));
+        QCOMPARE(rec.texts(), QStringList());
     }
 
     // Rows by code, pick, grid, pinyin and new goods, with no category and goods of any category;

@@ -161,7 +161,9 @@ private Q_SLOTS:
         Window t;
         QApplication::setActiveWindow(&t.w);
         QVERIFY(QTest::qWaitForWindowActive(&t.w));
-        // Before any pick the button's focus empties what was typed.
+        // Before any pick the button's focus empties what was typed. The focus stays out of
+        // the number box (the window opens in it), so that no leaving shows lines yet.
+        t.box(1, "code")->setFocus();
         retype(t.text(3), QStringLiteral("rk0000000008"));
         t.command(1)->setFocus();
         QVERIFY(t.text(3)->text().isEmpty());

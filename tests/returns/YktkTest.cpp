@@ -176,7 +176,9 @@ private Q_SLOTS:
         Window t;
         QApplication::setActiveWindow(&t.w);
         QVERIFY(QTest::qWaitForWindowActive(&t.w));
-        // Before any pick the button's focus empties what was typed or chosen.
+        // Before any pick the button's focus empties what was typed or chosen. The focus stays
+        // out of the number box (the window opens in it), so that no leaving shows lines yet.
+        t.box(1, "code")->setFocus();
         retype(t.text(12), kOtherAllocation);
         t.combo(2)->setEditText(QStringLiteral("中药库"));
         t.command(2)->setFocus();

@@ -8,11 +8,16 @@
 #include "state/WindowRegistry.h"
 #include "catalogue/GoodsPick.h"
 #include "platform/ui/CodeCombo.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -99,6 +104,28 @@ inline void choose(QWidget* w, const char* comboName, const QString& value)
         }
     }
     qFatal("no entry %s", qPrintable(value));
+}
+
+// A user's choice in a drop-down: a press on its arrow opens the list (and takes the
+// focus from the box that had it), a click takes the entry. The pointer moves over the
+// entry first, as a hand's does, so that the list marks it.
+inline void chooseByMouse(QComboBox* list, const QString& entry)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    opt.editable = list->isEditable();
+    const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, list);
+    QTest::mouseClick(list, Qt::LeftButton, {}, arrow.center());
+    QAbstractItemView* view = list->view();
+    QVERIFY(view->isVisible());
+    const int row = list->findText(entry);
+    QVERIFY2(row >= 0, qPrintable(entry));
+    const QPoint target = view->visualRect(list->model()->index(row, 0)).center();
+    // Two points, so that at least one is a move from where the pointer last was.
+    QTest::mouseMove(view->viewport(), target - QPoint(4, 0));
+    QTest::mouseMove(view->viewport(), target);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, target);
+    QVERIFY(!view->isVisible());
 }
 
 inline void leave(QWidget* box)

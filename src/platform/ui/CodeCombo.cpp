@@ -11,13 +11,22 @@
 #include <QTableView>
 
 CodeCombo::CodeCombo(QWidget* parent)
+    : CodeCombo(Typed, parent)
+{
+}
+
+// A list is one from the start: a text box made and then dropped is deleted only
+// later, and as it goes it takes the focus from the list it passed it on to.
+CodeCombo::CodeCombo(Entry kind, QWidget* parent)
     : QComboBox(parent)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // The typed text must stay as typed: no completion into an entry.
-    setCompleter(nullptr);
-    lineEdit()->installEventFilter(this);
+    if (kind == Typed) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        // The typed text must stay as typed: no completion into an entry.
+        setCompleter(nullptr);
+        lineEdit()->installEventFilter(this);
+    }
     connect(this, &QComboBox::activated, this, [this](int row) {
         if (m_target)
             m_target->setText(entry(row));

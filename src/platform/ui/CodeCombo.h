@@ -13,7 +13,10 @@ class QLineEdit;
 class CodeCombo : public QComboBox {
     Q_OBJECT
 public:
+    // Typed: the user may also type a value; Listed: only a choice from the list.
+    enum Entry { Typed, Listed };
     explicit CodeCombo(QWidget* parent = nullptr);
+    CodeCombo(Entry kind, QWidget* parent);
 
     // The list shows `fields` side by side (the first is the value) in stored order.
     void bind(Database& db, const QString& table, const QStringList& fields, const QList<int>& widths = {});

@@ -39,6 +39,12 @@ void setFrame(QDialog* window, const QString& background)
     ui::setBackgroundPicture(window, background);
 }
 
+void openIn(QWidget* box)
+{
+    // Taken as the window's focus widget when it is first activated.
+    box->setFocus(Qt::OtherFocusReason);
+}
+
 void clearFilters(const QStringList& tables)
 {
     for (const QString& t : tables)

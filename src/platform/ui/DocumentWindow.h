@@ -5,6 +5,7 @@
 //   DocumentWindow::setFrame(this, QStringLiteral("pic/bg9.gif"));
 //   m_number = m_posting.openNumber();
 //   DocumentWindow::showOpenedNumber(m_numberBox, m_save, m_number, QString::fromUtf8(data::kNumbersUsedUp));
+//   DocumentWindow::openIn(m_store);
 //   ...
 //   void done(int r) override { DocumentWindow::close(kFilteredTables, m_number); WorkWindow::done(r); }
 #include <QString>
@@ -25,6 +26,11 @@ void setFrame(QDialog* window, const QString& background = QString());
 // For a window with no button of its own that closes it: Esc closes nothing, so
 // the rows entered stay; only the close box closes the window.
 void keepOnEscape(QDialog* window);
+
+// The window opens with the focus in `box`, the first header box the user fills,
+// not in row 1: the header comes first, and leaving a row's code box may ask for a
+// header value that is not chosen yet.
+void openIn(QWidget* box);
 
 // Lifts the shared filters the window set on these tables.
 void clearFilters(const QStringList& tables);
