@@ -139,16 +139,44 @@ Document pages(ProgramFolderFixture& fx, const QString& layout, const QString& t
     return doc;
 }
 
-// Texts whose printed width passes their box (the painter clips them there).
-QStringList clipped(const Document& doc)
+// A text object on the page and in its layout: by band, left edge and width.
+QString objectKey(BandType band, double left, double width)
 {
+    return QStringLiteral("%1/%2/%3").arg(int(band)).arg(qRound(left)).arg(qRound(width));
+}
+
+// The font size each text object of a layout is designed with.
+QHash<QString, double> designSizes(const Layout& layout)
+{
+    QHash<QString, double> out;
+    const Paper paper;
+    BandType band = BandType::Detail;
+    double left = paper.left;
+    for (const LayoutRecord& r : layout.records) {
+        if (r.kind == RecordKind::PageSetup)
+            left += r.leftMargin;
+        if (r.kind == RecordKind::Band)
+            band = r.bandType;
+        if (r.kind == RecordKind::Field || r.kind == RecordKind::Text)
+            out.insert(objectKey(band, left + r.left, r.width), r.fontSize);
+    }
+    return out;
+}
+
+// Texts whose printed width at their designed size passes their box (the renderer
+// would print them smaller).
+QStringList clipped(const Document& doc, const QString& layout)
+{
+    const QHash<QString, double> sizes = designSizes(load(QStringLiteral(":/reports/") + layout + QStringLiteral(".json")));
     QStringList out;
     for (const Page& p : doc.pages)
         for (const PageItem& it : p.items)
-            if (it.kind == PageItem::Kind::Text)
+            if (it.kind == PageItem::Kind::Text) {
+                const auto design = sizes.constFind(objectKey(it.band, it.rect.left(), it.rect.width()));
                 for (const QString& line : it.lines)
-                    if (printedWidth(line, it.fontName, it.fontSize, it.fontStyle) > it.rect.width() + 1)
+                    if (design == sizes.constEnd() || printedWidth(line, it.fontName, *design, it.fontStyle) > it.rect.width() + 1)
                         out << QStringLiteral("page %1: %2").arg(p.number).arg(line);
+            }
     return out;
 }
 
@@ -364,24 +392,6 @@ QList<QVariantMap> widestPeriodRows(int count, double quantity, double amount)
     return rows;
 }
 
-// The font size each text object of a layout is designed with, by band, left edge and width.
-QHash<QString, double> designSizes(const Layout& layout)
-{
-    QHash<QString, double> out;
-    const Paper paper;
-    BandType band = BandType::Detail;
-    double left = paper.left;
-    for (const LayoutRecord& r : layout.records) {
-        if (r.kind == RecordKind::PageSetup)
-            left += r.leftMargin;
-        if (r.kind == RecordKind::Band)
-            band = r.bandType;
-        if (r.kind == RecordKind::Field || r.kind == RecordKind::Text)
-            out.insert(QStringLiteral("%1/%2/%3").arg(int(band)).arg(qRound(left + r.left)).arg(qRound(r.width)), r.fontSize);
-    }
-    return out;
-}
-
 // What a reader would miss or misread on the pages: a text too wide for its box at
 // its designed size (or printed smaller for it), a picture's overflow, a number,
 // code, batch or specification broken over two lines, an object outside its row,
@@ -411,11 +421,13 @@ QStringList unfit(const Document& doc, const Layout& layout)
             if (it.kind != PageItem::Kind::Text)
                 continue;
             texts << &it;
-            const QString key = QStringLiteral("%1/%2/%3").arg(int(it.band)).arg(qRound(it.rect.left())).arg(qRound(it.rect.width()));
-            const double design = sizes.value(key, it.fontSize);
-            for (const QString& line : it.lines)
-                if (printedWidth(line, it.fontName, design, it.fontStyle) > it.rect.width() + 1)
-                    out << where(it) + QStringLiteral(" is wider than its box");
+            const auto design = sizes.constFind(objectKey(it.band, it.rect.left(), it.rect.width()));
+            if (design == sizes.constEnd())
+                out << where(it) + QStringLiteral(" is no object of its layout");
+            else
+                for (const QString& line : it.lines)
+                    if (printedWidth(line, it.fontName, *design, it.fontStyle) > it.rect.width() + 1)
+                        out << where(it) + QStringLiteral(" is wider than its box");
             if (!it.text().isEmpty() && it.text().count(u'*') == it.text().size())
                 out << where(it) + QStringLiteral(" overflows its picture");
             if (it.lines.size() > 1 && !kMayWrap.contains(it.lines.join(QString())))
@@ -497,7 +509,7 @@ private Q_SLOTS:
         addAllocation(fx.db(), QStringLiteral("ck0000000001"), 70);
         const Document doc = pages(fx, layout, QStringLiteral("ckzb"), Predicate::exact(QStringLiteral("dh"), QStringLiteral("ck0000000001")));
         QCOMPARE(doc.pages.size(), 2);
-        QVERIFY2(clipped(doc).isEmpty(), qPrintable(clipped(doc).join(QStringLiteral(" | "))));
+        QVERIFY2(clipped(doc, layout).isEmpty(), qPrintable(clipped(doc, layout).join(QStringLiteral(" | "))));
         const QStringList detail = all(doc, BandType::Detail);
         // The small-unit line multiplies out as printed; prices keep their places.
         QVERIFY(detail.contains(price));
@@ -530,7 +542,7 @@ private Q_SLOTS:
         addReturn(fx.db(), prefix, QStringLiteral("th0000000002"), 3);
         const Document doc = pages(fx, layout, prefix + QStringLiteral("zb"), Predicate::prefix(QStringLiteral("dh"), QStringLiteral("th")));
         QCOMPARE(doc.pages.size(), 3);
-        QVERIFY2(clipped(doc).isEmpty(), qPrintable(clipped(doc).join(QStringLiteral(" | "))));
+        QVERIFY2(clipped(doc, layout).isEmpty(), qPrintable(clipped(doc, layout).join(QStringLiteral(" | "))));
         const QStringList detail = all(doc, BandType::Detail);
         // The small-unit line multiplies out as printed: 1000 at 0.2345 is 234.50.
         QVERIFY(detail.contains(QStringLiteral("0.2345")));
@@ -566,7 +578,7 @@ private Q_SLOTS:
         addAdjustment(fx.db(), prefix, prefix + QStringLiteral("0000000002"), 3);
         const Document doc = pages(fx, layout, prefix + QStringLiteral("zb"), Predicate::prefix(QStringLiteral("dh"), prefix));
         QCOMPARE(doc.pages.size(), 3);
-        QVERIFY2(clipped(doc).isEmpty(), qPrintable(clipped(doc).join(QStringLiteral(" | "))));
+        QVERIFY2(clipped(doc, layout).isEmpty(), qPrintable(clipped(doc, layout).join(QStringLiteral(" | "))));
         const QStringList numbers {prefix + QStringLiteral("0000000001"), prefix + QStringLiteral("0000000001"),
                                    prefix + QStringLiteral("0000000002")};
         for (int i = 0; i < 3; ++i) {
@@ -595,7 +607,8 @@ private Q_SLOTS:
                         {QStringLiteral("药品种数"), 128}, {QStringLiteral("进额"), 12345.67}, {QStringLiteral("销额"), 14814.8},
                         {QStringLiteral("进销差额"), 2469.13}, {QStringLiteral("制表人"), QStringLiteral("管理员")}});
         const Document counts = pages(fx, QStringLiteral("kctj"), QStringLiteral("kctj"), Predicate());
-        QVERIFY2(clipped(counts).isEmpty(), qPrintable(clipped(counts).join(QStringLiteral(" | "))));
+        const QStringList countsClipped = clipped(counts, QStringLiteral("kctj"));
+        QVERIFY2(countsClipped.isEmpty(), qPrintable(countsClipped.join(QStringLiteral(" | "))));
         const QStringList row = all(counts, BandType::Detail);
         for (const char* t : {"12345.67", "14814.80", "2469.13", "128", "26.12.01"})
             QVERIFY2(row.contains(QString::fromUtf8(t)), qPrintable(row.join(QLatin1Char('|'))));
@@ -609,7 +622,8 @@ private Q_SLOTS:
                             {QStringLiteral("ypsl"), g.qty}, {QStringLiteral("kcwz"), QStringLiteral("A区3排2层")}});
         }
         const Document sheet = pages(fx, QStringLiteral("yppd"), QStringLiteral("ypb"), Predicate());
-        QVERIFY2(clipped(sheet).isEmpty(), qPrintable(clipped(sheet).join(QStringLiteral(" | "))));
+        const QStringList sheetClipped = clipped(sheet, QStringLiteral("yppd"));
+        QVERIFY2(sheetClipped.isEmpty(), qPrintable(sheetClipped.join(QStringLiteral(" | "))));
         const QStringList lines = all(sheet, BandType::Detail);
         QVERIFY(lines.contains(QStringLiteral("1000.00")));
         QVERIFY(lines.contains(QStringLiteral("12.00")));
@@ -659,7 +673,7 @@ private Q_SLOTS:
         if (!folder.isEmpty())
             writePdf(doc, QDir(folder).filePath(layout + QStringLiteral(".pdf")));
         QCOMPARE(doc.pages.size(), 2);
-        QVERIFY2(clipped(doc).isEmpty(), qPrintable(clipped(doc).join(QStringLiteral(" | "))));
+        QVERIFY2(clipped(doc, layout).isEmpty(), qPrintable(clipped(doc, layout).join(QStringLiteral(" | "))));
         for (const Page& p : doc.pages) {
             QVERIFY2(p.texts(BandType::PageHeader).contains(covered), qPrintable(p.texts(BandType::PageHeader).join(QLatin1Char('|'))));
             // One printed line a row.
