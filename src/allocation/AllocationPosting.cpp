@@ -14,9 +14,8 @@ const char* kShortStock = "库存数量不足请修改否则不能出库！";
 // Prices as the line table holds them: the amounts are worked out from what is stored.
 Decimal asStored(const QString& field, const Decimal& value)
 {
-    static const int places = schema::get(QStringLiteral("ckmx")).field(QStringLiteral("xsj"))->decimals;
-    Q_ASSERT(schema::get(QStringLiteral("ckmx")).field(field)->decimals == places);
-    return value.rounded(places);
+    Q_ASSERT(schema::get(QStringLiteral("ckmx")).field(field)->decimals == AllocationPosting::pricePlaces());
+    return value.rounded(AllocationPosting::pricePlaces());
 }
 
 const QString& chosenBatchRow()
@@ -30,6 +29,12 @@ const QString& chosenBatchRow()
 AllocationPosting::AllocationPosting(Database& db)
     : m_db(db)
 {
+}
+
+int AllocationPosting::pricePlaces()
+{
+    static const int places = schema::get(QStringLiteral("ckmx")).field(QStringLiteral("xsj"))->decimals;
+    return places;
 }
 
 const QString& AllocationPosting::prefix()

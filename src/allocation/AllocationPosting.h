@@ -66,6 +66,8 @@ public:
     // The quantity taken off the goods and its batch, in the stock unit: the line's
     // quantity, or for a small-unit line its quantity ÷ factor rounded to two places.
     static Decimal stockQuantity(const AllocationLine& line);
+    // The places a line keeps its prices with.
+    static int pricePlaces();
 
     // The refusal of a screen, checked before anything is written: a quantity of 0
     // or less, or more stock taken of a goods item (all its lines of the screen

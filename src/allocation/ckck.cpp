@@ -187,7 +187,8 @@ void Ckck::build()
                                    recompute();
                                    r.box(QStringLiteral("quantity"))->setFocus();
                                });
-                           }},
+                           },
+                           false, AllocationPosting::pricePlaces()},
                           {});
     m_flow = std::make_unique<ScreenFlow>(ScreenFlow::Steps {
         [this] { return saveChecks(); }, [this] { return postScreen(); }, [this] { return screenEmpty(); },

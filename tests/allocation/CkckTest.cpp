@@ -294,6 +294,38 @@ private Q_SLOTS:
         QVERIFY(script.verify());
     }
 
+    // A small unit whose prices do not divide out in four places: the totals the
+    // window shows before the save are those the header stores and the window
+    // shows afterwards.
+    void smallUnitTotalsAreThoseStored()
+    {
+        ProgramFolderFixture fx;
+        allocationCatalogue(fx.db());
+        fx.signInAs(QStringLiteral("管理员"));
+        addGoods(fx.db(), {code(5), QStringLiteral("敷贴"), QStringLiteral("卫材"), QStringLiteral("FT"), 100, 12, 12, 15, 7,
+                           QStringLiteral("片")});
+        addBatch(fx.db(), code(5), QStringLiteral("F"), 100, QStringLiteral("FT"), Clock::today().addDays(90));
+        RecordingMessages rec;
+        CkckWindow w;
+        w.header();
+        w.typeCode(1, code(5));
+        w.switchUnit(1, QStringLiteral("片"));
+        w.quantity(1, QStringLiteral("333"));
+        // 333 片 at 15 / 7 and 12 / 7, as the line keeps the prices: 2.1429 and 1.7143.
+        QCOMPARE(w.box(1, "amount")->text(), QStringLiteral("713.59"));
+        QCOMPARE(w.text(8)->text(), QStringLiteral("713.59"));
+        QCOMPARE(w.text(141)->text(), QStringLiteral("570.86"));
+        const QString sale = w.text(8)->text();
+        rec.reply(MsgAnswer::Yes);
+        QTest::mouseClick(w.command(1), Qt::LeftButton);
+        QCOMPARE(rec.texts(), (QStringList {kComplete, kDone}));
+        const QVariantMap h = fx.db().rows(QStringLiteral("SELECT gjje, xjje FROM ckzb")).value(0);
+        QCOMPARE(dec(h["xjje"]).toString(), QStringLiteral("713.5857"));
+        QCOMPARE(dec(h["gjje"]).toString(), QStringLiteral("570.8619"));
+        QCOMPARE(w.text(8)->text(), sale);
+        QCOMPARE(stored(fx.db(), QStringLiteral("SELECT 调拨金额 FROM jxc")), QStringLiteral("713.5857"));
+    }
+
     void saveChecksInOrder_data()
     {
         QTest::addColumn<QString>("empty"); // the header combo left empty

@@ -238,6 +238,18 @@ QString pictureInFolder(const QString& folder, const QString& name)
     return !root.isEmpty() && real.startsWith(root + QLatin1Char('/')) ? path : QString();
 }
 
+// A text wider than its box prints in the size that fits it, whole: the box never
+// cuts it, and a reader never takes what is left for the value.
+double fittingSize(const QStringList& lines, const LayoutRecord& r)
+{
+    if (r.width <= 0)
+        return r.fontSize;
+    double widest = 0;
+    for (const QString& l : lines)
+        widest = std::max(widest, printedWidth(l, r.fontName, r.fontSize, r.fontStyle));
+    return widest > r.width ? r.fontSize * r.width / widest : r.fontSize;
+}
+
 class Renderer {
 public:
     Renderer(const CompiledLayout& l, const Source& s, const Paper& p)
@@ -613,7 +625,7 @@ private:
                 it.lines = laid[i].lines;
                 it.align = laid[i].align;
                 it.fontName = o.rec.fontName;
-                it.fontSize = o.rec.fontSize;
+                it.fontSize = fittingSize(it.lines, o.rec);
                 it.fontStyle = o.rec.fontStyle;
                 break;
             case RecordKind::Line:

@@ -317,8 +317,10 @@ bool EntryRows::switchUnit(EntryRow& row, const QString& unit)
     row.setText(s.unitKey, QString());
     for (const QString& k : s.zeroKeys)
         row.setNumber(k, Decimal());
-    for (const QString& k : s.priceKeys)
-        row.setNumber(k, row.number(k) / factor);
+    for (const QString& k : s.priceKeys) {
+        const Decimal price = row.number(k) / factor;
+        row.setNumber(k, s.pricePlaces ? price.rounded(*s.pricePlaces) : price);
+    }
     row.m_unit = RowUnit {true, unit, factor};
     if (auto* c = row.control<QComboBox>(s.controlKey)) {
         c->setCurrentIndex(c->findText(unit));

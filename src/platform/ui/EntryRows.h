@@ -76,6 +76,9 @@ struct UnitSwitch {
     // A further choice in a small unit changes the unit the row counts in and sets the
     // zero keys to 0 again, dividing nothing; the drop-down stays open (loss, overage).
     bool rechoose = false;
+    // The places the line table keeps the divided prices with (none: unrounded), so
+    // that the row's amounts are those of the line it posts.
+    std::optional<int> pricePlaces;
 };
 
 // What a fill from goods keeps or resets.

@@ -330,6 +330,62 @@ private Q_SLOTS:
         }
     }
 
+    // A text still wider than its box prints whole in a smaller size that fills the
+    // box, never cut at its edge; one that fits keeps its size.
+    void textWiderThanItsBoxShrinksToFit_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("shrunk");
+        const double price = printedWidth(QStringLiteral("12805.6700"), QStringLiteral("宋体"), 9);
+        QTest::newRow("price right-aligned") << "g" << false << int(Align::Right) << price - 700
+                                             << QStringList {"12805.6700"} << true;
+        QTest::newRow("price that fits") << "g" << false << int(Align::Right) << price + 1 << QStringList {"12805.6700"}
+                                         << false;
+        QTest::newRow("batch left-aligned") << "'B2026-0300'" << false << int(Align::Left) << 5000.0
+                                            << QStringList {"B2026-0300"} << true;
+        QTest::newRow("centred label") << "'心血管内科第二病区'" << false << int(Align::Center) << 7000.0
+                                       << QStringList {"心血管内科第二病区"} << true;
+        QTest::newRow("stretching, narrower than a character") << "'一二'" << true << int(Align::Left) << 600.0
+                                                                << QStringList {"一", "二"} << true;
+        QTest::newRow("stretching, wraps and fits") << "'一二'" << true << int(Align::Left) << 1300.0
+                                                     << QStringList {"一", "二"} << false;
+    }
+    void textWiderThanItsBoxShrinksToFit()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, stretch);
+        QFETCH(int, align);
+        QFETCH(double, width);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, shrunk);
+        Builder b;
+        b.band(BandType::Detail, 1300);
+        LayoutRecord& f = b.field(expression);
+        f.kind = expression.startsWith(u'\'') && !stretch ? RecordKind::Text : RecordKind::Field;
+        f.stretch = stretch;
+        f.align = Align(align);
+        f.width = width;
+        f.fontSize = 9;
+        const Document doc = render(b.layout, rows({{QStringLiteral("12805.6700"), 0}}));
+        const PageItem& it = doc.pages[0].items[0];
+        QCOMPARE(it.lines, lines);
+        QCOMPARE(it.rect.width(), width);
+        double widest = 0;
+        for (const QString& l : it.lines)
+            widest = std::max(widest, printedWidth(l, it.fontName, it.fontSize, it.fontStyle));
+        QVERIFY2(widest <= width + 0.5, qPrintable(QStringLiteral("%1 > %2").arg(widest).arg(width)));
+        if (shrunk) {
+            QVERIFY(it.fontSize < 9);
+            QVERIFY(widest > width - 1);
+        } else {
+            QCOMPARE(it.fontSize, 9.0);
+        }
+    }
+
     void emptySourceStillGivesOnePage()
     {
         ProgramFolderFixture fx;
