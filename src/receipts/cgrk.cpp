@@ -594,16 +594,18 @@ void Cgrk::recompute()
     showMoney(m_saleTotal, m_saleSum);
 }
 
-bool Cgrk::ofDocumentCategory(const QString& goodsCategory) const
+bool Cgrk::ofDocumentCategory(const QString& goodsCategory)
 {
-    return !m_variant.categoryRequired || ofCategory(goodsCategory, m_category->text());
+    if (!m_variant.categoryRequired || ofCategory(goodsCategory, m_category->text()))
+        return true;
+    hint(kOtherCategory);
+    return false;
 }
 
 bool Cgrk::acceptCategory(EntryRow& row, const QString& goodsCategory)
 {
     if (ofDocumentCategory(goodsCategory))
         return true;
-    hint(kOtherCategory);
     deleteRow(row);
     return false;
 }
@@ -613,12 +615,8 @@ void Cgrk::pick(EntryRow& row)
     catalogue::RowPick pick {QStringLiteral("xy"), kPickFill, QString::fromUtf8(kRowAboveEmpty)};
     pick.refusalKeepsFocus = m_variant.pickRefusalKeepsFocus;
     // A pick refused for its category leaves the row as it was.
-    pick.run(this, *m_rows, row, [this](EntryRow&, const QVariantMap&) {
-        if (ofDocumentCategory(exchange().text(QStringLiteral("lb"))))
-            return true;
-        hint(kOtherCategory);
-        return false;
-    });
+    pick.run(this, *m_rows, row,
+             [this](EntryRow&, const QVariantMap&) { return ofDocumentCategory(exchange().text(QStringLiteral("lb"))); });
     m_goods->refresh();
     recompute();
 }

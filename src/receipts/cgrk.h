@@ -78,8 +78,8 @@ private:
     void recompute();
     void pick(EntryRow& row);
     void pickLeft();
-    bool ofDocumentCategory(const QString& goodsCategory) const;
-    // Of another category: the message, then the row's delete.
+    // Of another category: the message (and for acceptCategory the row's delete).
+    bool ofDocumentCategory(const QString& goodsCategory);
     bool acceptCategory(EntryRow& row, const QString& goodsCategory);
 
     // Header and pinyin box.

@@ -100,16 +100,21 @@ void databaseSnapshot(const QString& dbFile, const QString& to)
     src.close();
 }
 
+bool hasOperatorTable(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                     {QStringLiteral("mmtbl")})
+               .toInt()
+        > 0;
+}
+
 // A file that opens as this program's database and passes SQLite's own check.
 void checkDatabase(const QString& file)
 {
     Database db;
     db.open(file);
     const QString verdict = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-    const bool ours = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
-                                {QStringLiteral("mmtbl")})
-                          .toInt()
-        > 0;
+    const bool ours = hasOperatorTable(db);
     db.close();
     if (verdict != QLatin1String("ok") || !ours)
         throw DbError(QStringLiteral("文件%1不是完好的数据库").arg(native(file)));
@@ -122,12 +127,7 @@ int operatorsIn(const QString& file)
     try {
         Database db;
         db.open(file);
-        int count = 0;
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
-                      {QStringLiteral("mmtbl")})
-                .toInt()
-            > 0)
-            count = db.scalar(QStringLiteral("SELECT count(*) FROM mmtbl")).toInt();
+        const int count = hasOperatorTable(db) ? db.scalar(QStringLiteral("SELECT count(*) FROM mmtbl")).toInt() : 0;
         db.close();
         return count;
     } catch (const DbError&) {

@@ -38,6 +38,20 @@ std::unique_ptr<QDialog> openActive(const QString& code)
     return w;
 }
 
+// A fresh program folder with the code tables, signed in, the window opened in it
+// and every message recorded from then on.
+struct Opened {
+    ProgramFolderFixture fx;
+    RecordingMessages rec;
+    std::unique_ptr<QDialog> w;
+    explicit Opened(const QString& code)
+    {
+        fx.signInAs(u"管理员"_s);
+        codeTables(fx.db());
+        w = openActive(code);
+    }
+};
+
 QString nameOf(const QWidget* w)
 {
     return w ? w->objectName() : u"(none)"_s;
@@ -66,16 +80,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         QFETCH(QString, opening);
-        ProgramFolderFixture fx;
-        fx.signInAs(u"管理员"_s);
-        codeTables(fx.db());
-        RecordingMessages rec;
-        const auto w = openActive(window);
+        Opened o(window);
+        const auto& w = o.w;
         QVERIFY(w);
         QWidget* focus = QApplication::focusWidget();
         QCOMPARE(nameOf(focus), opening);
         QVERIFY(focus->isEnabled() && w->isAncestorOf(focus));
-        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(o.rec.texts(), QStringList());
     }
 
     void choosingTheFirstListByMouseSaysNothing_data() { windows(); }
@@ -84,17 +95,14 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(QString, list);
         QFETCH(QString, entry);
-        ProgramFolderFixture fx;
-        fx.signInAs(u"管理员"_s);
-        codeTables(fx.db());
-        RecordingMessages rec;
-        const auto w = openActive(window);
+        Opened o(window);
+        const auto& w = o.w;
         QVERIFY(w);
         auto* combo = w->findChild<QComboBox*>(list);
         QVERIFY(combo);
         docsupport::chooseByMouse(combo, entry);
         QCOMPARE(combo->currentText(), entry);
-        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(o.rec.texts(), QStringList());
     }
 
     // Tab to the list, the arrow key down to its first entry, then Tab on, round the
@@ -104,11 +112,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         QFETCH(QString, list);
-        ProgramFolderFixture fx;
-        fx.signInAs(u"管理员"_s);
-        codeTables(fx.db());
-        RecordingMessages rec;
-        const auto w = openActive(window);
+        Opened o(window);
+        const auto& w = o.w;
         QVERIFY(w);
         auto* combo = w->findChild<QComboBox*>(list);
         QVERIFY(combo);
@@ -125,7 +130,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         } while (QApplication::focusWidget() != opening && ++presses < 500);
         QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(opening));
-        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(o.rec.texts(), QStringList());
     }
 
 private:
